@@ -126,6 +126,16 @@ bool ProcessGroup::HasEnded() const {
     return info.si_pid == FPid;
 }
 
+int ProcessGroup::ExitStatus() const {
+    if (FPid == 0)
+        return -1;
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(FPid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+        info.si_pid != FPid)
+        return -1;
+    return info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
+}
+
 void ProcessGroup::Kill() {
     if (FPid != 0)
         ::kill(-FPid, SIGKILL);

@@ -35,6 +35,9 @@ class ProcessGroup {
     pid_t Pid() const { return FPid; }
     // True once the leader has ended (it is not released by asking).
     bool HasEnded() const;
+    // The leader's exit status once it has ended (128 + the signal's number when a signal ended
+    // it); -1 while it runs or when it has been released.
+    int ExitStatus() const;
     // Ends every process of the group. The group's id stays ours while its leader is not
     // released, so this can never reach another user's processes or a stranger's group.
     void Kill();

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <sstream>
 #include <utility>
 
@@ -56,6 +58,24 @@ void WriteAll(int fd, const std::string& text) {
 
 }  // namespace
 
+WineReadiness CheckWine(const std::string& wine) {
+    if (wine.empty())
+        return WineReadiness::Missing;
+    std::error_code error;
+    const std::filesystem::path command = std::filesystem::canonical(wine, error);
+    if (error)
+        return WineReadiness::Missing;
+    const std::filesystem::path loaders = command.parent_path().parent_path() / "lib" / "wine";
+    auto executable = [](const std::filesystem::path& file) {
+        struct stat info {};
+        return ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+               ::access(file.c_str(), X_OK) == 0;
+    };
+    if (executable(loaders / "wine64") && !executable(loaders / "wine"))
+        return WineReadiness::Missing32Bit;
+    return WineReadiness::Ready;
+}
+
 WineHost WineHost::Start(const std::string& wine, const std::string& helper,
                          const std::string& program) {
     int toHelper[2], fromHelper[2];
@@ -97,6 +117,7 @@ WineHost::WineHost(WineHost&& other) noexcept
       FFromHelper(std::exchange(other.FFromHelper, -1)),
       FPending(std::move(other.FPending)),
       FStarted(other.FStarted),
+      FStartError(other.FStartError),
       FUnresponsive(other.FUnresponsive) {}
 
 WineHost& WineHost::operator=(WineHost&& other) noexcept {
@@ -107,6 +128,7 @@ WineHost& WineHost::operator=(WineHost&& other) noexcept {
         FFromHelper = std::exchange(other.FFromHelper, -1);
         FPending = std::move(other.FPending);
         FStarted = other.FStarted;
+        FStartError = other.FStartError;
         FUnresponsive = other.FUnresponsive;
     }
     return *this;
@@ -191,11 +213,19 @@ std::optional<std::string> WineHost::Ask(const std::string& line) {
             FUnresponsive = true;
             return std::nullopt;
         }
-        if (StartsWith(*answer, "started") || StartsWith(*answer, "failed"))
-            FStarted = true;
+        NoteStart(*answer);
         for (const std::string& word : expected)
             if (StartsWith(*answer, word))
                 return answer;
+    }
+}
+
+void WineHost::NoteStart(const std::string& line) {
+    if (StartsWith(line, "started"))
+        FStarted = true;
+    if (StartsWith(line, "failed")) {
+        FStarted = true;
+        FStartError = std::strtoul(line.c_str() + 6, nullptr, 10);
     }
 }
 
@@ -204,7 +234,7 @@ bool WineHost::Started() {
         std::optional<std::string> line = Receive(std::chrono::milliseconds(0));
         if (!line)
             break;
-        FStarted = StartsWith(*line, "started") || StartsWith(*line, "failed");
+        NoteStart(*line);
     }
     if (!FStarted && (FFromHelper < 0 || FHelper.HasEnded()))
         FStarted = true;
@@ -247,7 +277,16 @@ bool WineHost::HasEnded() {
     if (!Started())
         return false;
     std::optional<std::string> answer = Ask("state");
-    return answer && *answer == "ended";
+    return answer && StartsWith(*answer, "ended");
+}
+
+long WineHost::ProgramExitCode() {
+    if (FHelper.HasEnded() || !Started() || FStartError != 0)
+        return -1;
+    std::optional<std::string> answer = Ask("state");
+    if (!answer || !StartsWith(*answer, "ended"))
+        return -1;
+    return static_cast<long>(std::strtoul(answer->c_str() + 5, nullptr, 10));
 }
 
 // Before the helper has started the program (wine may still be making the prefix), the

@@ -24,6 +24,18 @@ struct WineTakeIn {
     std::vector<std::pair<int, int>> Probes;  // five screen points
 };
 
+enum class WineReadiness {
+    Ready,
+    Missing,       // no wine on the PATH
+    Missing32Bit,  // wine with its 64-bit loader only: no 32-bit program starts
+};
+
+// Whether `wine` (the command found on the PATH, empty when none) can run 32-bit programs.
+// Debian's and Ubuntu's wine is a script that runs one of two loaders in <prefix>/lib/wine/;
+// with the 64-bit one there and the 32-bit one not, only 64-bit programs start. Another layout
+// is taken as ready: a failure then shows in the helper's exit status.
+WineReadiness CheckWine(const std::string& wine);
+
 class WineHost {
   public:
     // Starts `helper` under `wine` with the program's folder as working directory and tells it
@@ -50,6 +62,15 @@ class WineHost {
     // probe points; returns its X11 window, nullopt when the window is gone.
     std::optional<uint32_t> TakeIn(uint64_t window, const WineTakeIn& where);
     bool HasEnded();
+    // The Windows error with which the program could not be started; 0 when it was started or
+    // the helper has not said yet.
+    unsigned long StartError() const { return FStartError; }
+    // The helper's exit status (wine's own when wine could not run it) once it has ended; -1
+    // while it runs.
+    int HelperExitStatus() const { return FHelper.ExitStatus(); }
+    // The program's exit code once it has ended; -1 while it runs or when the helper does not
+    // answer.
+    long ProgramExitCode();
     // Ends the program and the processes it started.
     void Terminate();
     // Lets the helper release the program and end; a helper that does not end in time is
@@ -61,6 +82,8 @@ class WineHost {
     // The next line from the helper; nullopt when none came within `limit` or the pipe ended.
     std::optional<std::string> Receive(std::chrono::milliseconds limit);
     std::optional<std::string> Ask(const std::string& line);
+    // Takes note of the helper's report on the start ("started PID" or "failed ERROR").
+    void NoteStart(const std::string& line);
     void Close();
 
     ProcessGroup FHelper;
@@ -68,6 +91,7 @@ class WineHost {
     int FFromHelper = -1;
     std::string FPending;  // bytes read past the last whole line
     bool FStarted = false;
+    unsigned long FStartError = 0;
     bool FUnresponsive = false;  // an answer did not come in time: ask nothing more
 };
 

@@ -116,10 +116,21 @@ X11Windows::X11Windows(xcb_connection_t* connection)
       FNetWmPid(InternAtom(connection, "_NET_WM_PID")),
       FWmClass(XCB_ATOM_WM_CLASS) {}
 
-std::vector<XWindow> X11Windows::TopLevelWindowsOf(pid_t pid) {
+std::vector<XWindow> X11Windows::TopLevelWindowsOf(const std::function<bool(pid_t)>& owned) {
     const xcb_query_extension_reply_t* res = xcb_get_extension_data(FConnection, &xcb_res_id);
     const bool resourcePids = res && res->present;
     auto ownerOf = [&](XWindow window) -> std::optional<pid_t> {
+        if (resourcePids) {
+            xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+            auto ids = Get(FConnection, xcb_res_query_client_ids_reply,
+                           xcb_res_query_client_ids(FConnection, 1, &spec));
+            if (ids)
+                for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem;
+                     xcb_res_client_id_value_next(&it))
+                    if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
+                        xcb_res_client_id_value_value_length(it.data) == 1)
+                        return static_cast<pid_t>(*xcb_res_client_id_value_value(it.data));
+        }
         auto property =
             Get(FConnection, xcb_get_property_reply,
                 xcb_get_property(FConnection, 0, window, FNetWmPid, XCB_ATOM_CARDINAL, 0, 1));
@@ -127,24 +138,13 @@ std::vector<XWindow> X11Windows::TopLevelWindowsOf(pid_t pid) {
             xcb_get_property_value_length(property.get()) == 4)
             return static_cast<pid_t>(
                 *static_cast<const uint32_t*>(xcb_get_property_value(property.get())));
-        if (!resourcePids)
-            return std::nullopt;
-        xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-        auto ids = Get(FConnection, xcb_res_query_client_ids_reply,
-                       xcb_res_query_client_ids(FConnection, 1, &spec));
-        if (!ids)
-            return std::nullopt;
-        for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem;
-             xcb_res_client_id_value_next(&it))
-            if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
-                xcb_res_client_id_value_value_length(it.data) == 1)
-                return static_cast<pid_t>(*xcb_res_client_id_value_value(it.data));
         return std::nullopt;
     };
     std::vector<XWindow> result;
     for (XWindow top : Children(FConnection, FRoot)) {
         XWindow client = ClientOf(FConnection, top, FWmState);
-        if (ownerOf(client) == pid)
+        const std::optional<pid_t> owner = ownerOf(client);
+        if (owner && owned(*owner))
             result.push_back(client);
     }
     return result;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,13 @@ class X11Windows {
     // Works on a connection that the caller keeps open (the application's own).
     explicit X11Windows(xcb_connection_t* connection);
 
-    // The top-level windows of the process `pid`, bottom of the stack first: the children of
-    // the root window, or the client window inside a window manager's frame, whose _NET_WM_PID
-    // or, where the program does not set it, whose X-Resource client process id is `pid`.
-    std::vector<XWindow> TopLevelWindowsOf(pid_t pid);
+    // The top-level windows of the processes that `owned` accepts, bottom of the stack first:
+    // the children of the root window, or the client window inside a window manager's frame,
+    // whose client's process id, as the X-Resource extension gives it, is accepted. That id is
+    // the one the display server sees, also for a program in a PID namespace of its own; only
+    // where the extension gives none (no such extension, a client over the network) is the
+    // window's _NET_WM_PID taken.
+    std::vector<XWindow> TopLevelWindowsOf(const std::function<bool(pid_t)>& owned);
     bool Exists(XWindow window);
     bool HasChildren(XWindow window);
     // The class part of WM_CLASS; empty when the window has none or is gone.

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -34,13 +35,16 @@ void MaximiseFirstWindowOf(qint64 launched) {
     auto windows = std::make_shared<platform::X11Windows>(x11->connection());
     const QDeadlineTimer deadline(kWatchLimitMs);
     QObject::connect(watch, &QTimer::timeout, watch, [=] {
-        for (pid_t pid : platform::ProcessTree(static_cast<pid_t>(launched)))
-            for (platform::XWindow window : windows->TopLevelWindowsOf(pid))
-                if (platform::ShownByWindowManager(x11->connection(), window)) {
-                    platform::RequestMaximised(x11->connection(), window);
-                    watch->deleteLater();
-                    return;
-                }
+        const std::vector<pid_t> tree = platform::ProcessTree(static_cast<pid_t>(launched));
+        auto inTree = [&tree](pid_t pid) {
+            return std::find(tree.begin(), tree.end(), pid) != tree.end();
+        };
+        for (platform::XWindow window : windows->TopLevelWindowsOf(inTree))
+            if (platform::ShownByWindowManager(x11->connection(), window)) {
+                platform::RequestMaximised(x11->connection(), window);
+                watch->deleteLater();
+                return;
+            }
         if (deadline.hasExpired())
             watch->deleteLater();
     });

@@ -7,8 +7,10 @@
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QWidget>
+#include <algorithm>
 #include <fstream>
 
+#include "ClientWindows.h"
 #include "ProcessGroup.h"
 #include "WineHost.h"
 #include "X11Windows.h"
@@ -65,9 +67,15 @@ class TNativeProcess : public TLessonProcess {
 
     bool Started() override { return true; }
 
+    // Windows of any process the program started too: a launcher's program, or the program
+    // inside its sandbox.
     std::vector<TTopWindow> TopLevelWindows() override {
+        const std::vector<pid_t> tree = platform::ProcessTree(FGroup.Pid());
+        auto inTree = [&tree](pid_t pid) {
+            return std::find(tree.begin(), tree.end(), pid) != tree.end();
+        };
         std::vector<TTopWindow> result;
-        for (platform::XWindow w : FWindows.TopLevelWindowsOf(FGroup.Pid()))
+        for (platform::XWindow w : FWindows.TopLevelWindowsOf(inTree))
             result.push_back({w, FWindows.HasChildren(w)});
         return result;
     }
@@ -94,6 +102,12 @@ class TNativeProcess : public TLessonProcess {
     }
 
     bool HasEnded() override { return FGroup.HasEnded(); }
+    TProgramFailure Failure() override {
+        const int status = FGroup.ExitStatus();
+        if (status > 0)
+            return {TProgramProblem::EndedWithError, status};
+        return {};
+    }
     void Terminate() override { FGroup.Kill(); }
     void Release() override {
         FKeys.Release();
@@ -139,6 +153,21 @@ class TWineProcess : public TLessonProcess {
     }
 
     bool HasEnded() override { return FHost.HasEnded(); }
+    // The helper says when wine could not start the program; the helper's own exit status is
+    // wine's when wine could not run it at all.
+    TProgramFailure Failure() override {
+        if (!FHost.Started())
+            return {};
+        if (FHost.StartError() != 0)
+            return {TProgramProblem::NotStarted, static_cast<long>(FHost.StartError())};
+        const int helper = FHost.HelperExitStatus();
+        if (helper > 0)
+            return {TProgramProblem::HelperFailed, helper};
+        const long code = FHost.ProgramExitCode();
+        if (code > 0)
+            return {TProgramProblem::EndedWithError, code};
+        return {};
+    }
     void Terminate() override { FHost.Terminate(); }
     void Release() override {
         FKeys.Release();
@@ -155,7 +184,8 @@ class TX11LessonHost : public TLessonHost {
   public:
     explicit TX11LessonHost(xcb_connection_t* connection) : FWindows(connection) {}
 
-    std::unique_ptr<TLessonProcess> Start(TProgramKind kind, const std::string& file) override {
+    std::unique_ptr<TLessonProcess> Start(TProgramKind kind, const std::string& file,
+                                          TProgramFailure& failure) override {
         const size_t slash = file.rfind('/');
         const std::string folder = slash == std::string::npos ? "." : file.substr(0, slash + 1);
         if (kind == TProgramKind::Native) {
@@ -169,13 +199,27 @@ class TX11LessonHost : public TLessonHost {
             return std::make_unique<TNativeProcess>(std::move(group), FWindows);
         }
         if (kind == TProgramKind::Windows) {
+            const std::string wine = QStandardPaths::findExecutable("wine").toStdString();
+            switch (platform::CheckWine(wine)) {
+                case platform::WineReadiness::Missing:
+                    failure = {TProgramProblem::WineMissing, 0};
+                    return nullptr;
+                case platform::WineReadiness::Missing32Bit:
+                    failure = {TProgramProblem::Wine32Missing, 0};
+                    return nullptr;
+                case platform::WineReadiness::Ready:
+                    break;
+            }
             const std::string helper = WineHostPath();
-            const QString wine = QStandardPaths::findExecutable("wine");
-            if (helper.empty() || wine.isEmpty())
+            if (helper.empty()) {
+                failure = {TProgramProblem::HelperMissing, 0};
                 return nullptr;
-            platform::WineHost host = platform::WineHost::Start(wine.toStdString(), helper, file);
-            if (!host.Valid())
+            }
+            platform::WineHost host = platform::WineHost::Start(wine, helper, file);
+            if (!host.Valid()) {
+                failure = {TProgramProblem::HelperFailed, 0};
                 return nullptr;
+            }
             return std::make_unique<TWineProcess>(std::move(host), FWindows);
         }
         return nullptr;
@@ -192,7 +236,8 @@ class TX11LessonHost : public TLessonHost {
 
 class TNullLessonHost : public TLessonHost {
   public:
-    std::unique_ptr<TLessonProcess> Start(TProgramKind, const std::string&) override {
+    std::unique_ptr<TLessonProcess> Start(TProgramKind, const std::string&,
+                                          TProgramFailure&) override {
         return nullptr;
     }
     void ReturnFocus(QWidget&) override {}
@@ -214,10 +259,61 @@ TProgramKind ProgramKindOf(const std::string& file) {
     return TProgramKind::None;
 }
 
+QString ProgramFailureText(const TProgramFailure& failure) {
+    // The commands are Debian's: the player is packaged for it.
+    const char* const kInstall32 =
+        "dpkg --add-architecture i386\n"
+        "apt-get update\n";
+    switch (failure.Problem) {
+        case TProgramProblem::None:
+            return {};
+        case TProgramProblem::WineMissing:
+            return QCoreApplication::translate(
+                       "LessonProgram",
+                       "本课是 Windows 程序，需要 wine 才能运行，本机没有安装 wine。\n"
+                       "请以 root 身份执行：") +
+                   "\n" + kInstall32 + "apt-get install wine wine32:i386";
+        case TProgramProblem::Wine32Missing:
+            return QCoreApplication::translate(
+                       "LessonProgram",
+                       "本课是 32 位 Windows 程序，本机的 wine 缺少 32 位部分（wine32），"
+                       "程序无法启动。\n请以 root 身份执行：") +
+                   "\n" + kInstall32 + "apt-get install wine32:i386";
+        case TProgramProblem::HelperMissing:
+            return QCoreApplication::translate(
+                       "LessonProgram",
+                       "本课是 Windows 程序，播放器的 Windows 辅助程序 kelwinehost.exe 没有找到。\n"
+                       "请以 root 身份重新安装播放器：") +
+                   "\napt-get install --reinstall kelplayer";
+        case TProgramProblem::HelperFailed:
+            return QCoreApplication::translate(
+                       "LessonProgram",
+                       "wine 没能运行播放器的 Windows 辅助程序（退出状态 %1）。\n"
+                       "请以 root 身份重新安装 wine：")
+                       .arg(failure.Status) +
+                   "\napt-get install --reinstall wine wine32:i386";
+        case TProgramProblem::NotStarted:
+            return QCoreApplication::translate("LessonProgram", "本课的程序无法启动（错误 %1）。")
+                .arg(failure.Status);
+        case TProgramProblem::EndedWithError:
+            return QCoreApplication::translate("LessonProgram",
+                                               "本课的程序出错结束（退出状态 %1），没有出现窗口。")
+                .arg(failure.Status);
+    }
+    return {};
+}
+
 void StartLessonProgram(TProcessInfo& info, const std::string& file, TLessonHost& host) {
+    info.Failure = {};
     const TProgramKind kind = ProgramKindOf(file);
     if (kind != TProgramKind::None)
-        info.Process = host.Start(kind, file);
+        info.Process = host.Start(kind, file, info.Failure);
+}
+
+const TProgramFailure& CheckLessonProgram(TProcessInfo& info) {
+    if (info.Process && info.Failure.Problem == TProgramProblem::None)
+        info.Failure = info.Process->Failure();
+    return info.Failure;
 }
 
 bool LessonProgramStarted(TProcessInfo& info) {
@@ -256,6 +352,7 @@ bool TakeInLessonWindow(TProcessInfo& info, uint64_t window, QWidget& panel) {
 }
 
 void TerminateLessonProgram(TProcessInfo& info) {
+    info.Failure = {};
     if (!info.Process)
         return;
     if (!info.Process->HasEnded())

@@ -7,6 +7,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +22,25 @@ enum class TProgramKind { None, Native, Windows };
 // From the file's first bytes: "\x7F" "ELF" is a native program, "MZ" a Windows one; anything
 // else, or a file that cannot be read, is not started.
 TProgramKind ProgramKindOf(const std::string& file);
+
+// Why a lesson program shows no window, for the panel to say.
+enum class TProgramProblem {
+    None,
+    WineMissing,     // a Windows program, and no wine
+    Wine32Missing,   // wine without its 32-bit part
+    HelperMissing,   // our Win32 helper is not installed
+    HelperFailed,    // wine could not run the helper, or the helper could not be started
+    NotStarted,      // wine could not start the program (Status: the Windows error)
+    EndedWithError,  // the program ended with an error before any window came (Status)
+};
+
+struct TProgramFailure {
+    TProgramProblem Problem = TProgramProblem::None;
+    long Status = 0;
+};
+
+// What the panel says about a failure, in the teacher's language; empty for None.
+QString ProgramFailureText(const TProgramFailure& failure);
 
 struct TTopWindow {
     uint64_t Handle = 0;
@@ -49,6 +69,9 @@ class TLessonProcess {
     // size. False when the window no longer exists.
     virtual bool TakeIn(uint64_t window, const TTakeIn& where) = 0;
     virtual bool HasEnded() = 0;
+    // Why the program ended without a window, once it has; None while it runs or when it ended
+    // well.
+    virtual TProgramFailure Failure() = 0;
     // Ends the program and whatever it started.
     virtual void Terminate() = 0;
     // Lets the ended program go.
@@ -59,20 +82,28 @@ class TLessonProcess {
 class TLessonHost {
   public:
     virtual ~TLessonHost() = default;
-    // Null when the program cannot be started.
-    virtual std::unique_ptr<TLessonProcess> Start(TProgramKind kind, const std::string& file) = 0;
+    // Null when the program cannot be started; `failure` then says why (None: no reason to
+    // give).
+    virtual std::unique_ptr<TLessonProcess> Start(TProgramKind kind, const std::string& file,
+                                                  TProgramFailure& failure) = 0;
     // Gives the keyboard back to the player's window after a window was taken in.
     virtual void ReturnFocus(QWidget& window) = 0;
 };
 
-// FProcessInfo: the running lesson program; empty when there is none.
+// FProcessInfo: the running lesson program; empty when there is none. Failure: why the start
+// failed, or why the program ended without a window.
 struct TProcessInfo {
     std::unique_ptr<TLessonProcess> Process;
+    TProgramFailure Failure;
 };
 
 // Starts the lesson program `file` (unless its kind is None); a program that cannot be started
-// leaves the record empty, without a message.
+// leaves the record without a process, and its Failure says why where there is a reason to
+// give.
 void StartLessonProgram(TProcessInfo& info, const std::string& file, TLessonHost& host);
+// Looks whether the program has ended with an error and notes it in the record's Failure;
+// returns that Failure.
+const TProgramFailure& CheckLessonProgram(TProcessInfo& info);
 // True once the program runs (or could not be started, or has ended): the polls count from then.
 bool LessonProgramStarted(TProcessInfo& info);
 // The first of the program's top-level windows that has child windows; 0 when none.

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace kel {
 
@@ -17,13 +18,28 @@ void TPanel::SetCaption(const QString& caption) {
     update();
 }
 
+void TPanel::SetNotice(const QString& notice) {
+    FNotice = notice;
+    update();
+}
+
 void TPanel::paintEvent(QPaintEvent*) {
-    if (FCaption.isEmpty())
-        return;
     QPainter painter(this);
-    painter.setFont(font());
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect(), Qt::AlignCenter, FCaption);
+    if (!FCaption.isEmpty()) {
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(rect(), Qt::AlignCenter, FCaption);
+    }
+    if (!FNotice.isEmpty()) {
+        QFont small = font();
+        small.setPixelSize(std::max(12, height() / 32));
+        painter.setFont(small);
+        painter.setPen(QColor(0xB0, 0, 0));
+        // Below the caption, across the middle of the panel.
+        const QRect area(width() / 8, height() / 2 + height() / 12, width() * 3 / 4,
+                         height() / 2 - height() / 12);
+        painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, FNotice);
+    }
 }
 
 // A press that a child control leaves unhandled comes on to the panel; it is not the panel's.

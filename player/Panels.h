@@ -1,6 +1,6 @@
 #pragma once
-// The plain surfaces of the player window: a coloured panel with an optional centred caption,
-// and the picture view that fits its picture into itself.
+// The plain surfaces of the player window: a coloured panel with an optional centred caption
+// and a notice under it, and the picture view that fits its picture into itself.
 
 #include <QImage>
 #include <QWidget>
@@ -13,6 +13,10 @@ class TPanel : public QWidget {
     TPanel(const QColor& color, QWidget* parent);
     void SetCaption(const QString& caption);
     const QString& Caption() const { return FCaption; }
+    // A few lines under the caption, in smaller type and red: what the teacher should know about
+    // the lesson that does not show. Empty: none.
+    void SetNotice(const QString& notice);
+    const QString& Notice() const { return FNotice; }
 
     // A click of the left button on the bare panel: pressed and released inside it, neither
     // time on one of its child controls.
@@ -27,6 +31,7 @@ class TPanel : public QWidget {
     bool OnBarePanel(const QMouseEvent& event) const;
 
     QString FCaption;
+    QString FNotice;
     bool FPressed = false;
 };
 

@@ -44,6 +44,7 @@ constexpr int kWritingRaised = 14;
 constexpr int kReadyStateComplete = 4;
 constexpr int kLessonProgramPollMs = 200;
 constexpr int kLessonProgramPolls = 6;
+constexpr int kLessonProgramWatchMs = 500;
 
 // The hourglass from the start of showing an entry until its presentation has ended, also
 // when a step fails.
@@ -147,6 +148,10 @@ void TfrmZRPlay::BuildLayout() {
     FLessonHost = FSetup.LessonPrograms ? FSetup.LessonPrograms : DefaultLessonHost();
     connect(tmrExecute, &QTimer::timeout, this,
             [this] { RunGuarded([this] { tmrExecuteTimer(); }); });
+    FProgramWatch = new QTimer(this);
+    FProgramWatch->setInterval(kLessonProgramWatchMs);
+    connect(FProgramWatch, &QTimer::timeout, this,
+            [this] { RunGuarded([this] { WatchLessonProgram(); }); });
     FFlash->OnReadyStateChange = [this](int newState) {
         RunGuarded([&] { FlashReadyStateChange(newState); });
     };
@@ -457,6 +462,7 @@ void TfrmZRPlay::AppMessage(const QKeyEvent& key) {
 void TfrmZRPlay::StopCurrentContent() {
     try {
         tmrExecute->stop();
+        FProgramWatch->stop();
         FFlash->SetMovie("0");
         FFlash->hide();
         FImage->hide();
@@ -533,6 +539,10 @@ void TfrmZRPlay::PresentVideo() {
 void TfrmZRPlay::PresentLessonProgram() {
     StartLessonProgram(FCurrentFile);
     tmrExecute->start();
+    if (FProcessInfo.Process)
+        FProgramWatch->start();
+    else
+        ShowLessonProgramFailure();
 }
 
 void TfrmZRPlay::PresentBrowser() {
@@ -568,12 +578,36 @@ void TfrmZRPlay::FlashFSCommand(const QString& command, const QString& args) {
 // otherwise shorten the next program's wait, and wine's start-up time varies.
 void TfrmZRPlay::StartLessonProgram(const std::string& file) {
     ExecuteAttempts = 0;
+    FLessonWindowCame = false;
     kel::StartLessonProgram(FProcessInfo, file, *FLessonHost);
 }
 
 void TfrmZRPlay::StopLessonProgram() {
     TerminateLessonProgram(FProcessInfo);
     FLessonWindow = 0;
+    FFlashPanel->SetNotice({});
+}
+
+// Also after the six polls: a program may fail later than they last (wine setting a prefix up).
+void TfrmZRPlay::WatchLessonProgram() {
+    if (FLessonWindowCame) {
+        FProgramWatch->stop();
+        return;
+    }
+    if (CheckLessonProgram(FProcessInfo).Problem != TProgramProblem::None) {
+        FProgramWatch->stop();
+        ShowLessonProgramFailure();
+    }
+}
+
+// In the panel, where the program would have shown: no box, the teacher can go on to the next
+// lesson. The same words go to standard error for whoever looks at the player's output.
+void TfrmZRPlay::ShowLessonProgramFailure() {
+    const QString text = ProgramFailureText(FProcessInfo.Failure);
+    if (text.isEmpty())
+        return;
+    FFlashPanel->SetNotice(text);
+    std::fprintf(stderr, "kelPlayer: %s\n", text.toUtf8().constData());
 }
 
 void TfrmZRPlay::tmrExecuteTimer() {
@@ -590,6 +624,7 @@ void TfrmZRPlay::tmrExecuteTimer() {
         TDrawingLock lock(*this);
         if (!TakeInLessonWindow(FProcessInfo, FLessonWindow, *FFlashPanel))
             FLessonWindow = 0;
+        FLessonWindowCame = FLessonWindowCame || FLessonWindow != 0;
         FLessonHost->ReturnFocus(*this);
     }
     if (++ExecuteAttempts >= kLessonProgramPolls)

@@ -123,6 +123,10 @@ class TfrmZRPlay : public QWidget {
     void StartLessonProgram(const std::string& file);
     void StopLessonProgram();
     void tmrExecuteTimer();
+    // Until a window of the lesson program has been taken in: whether it failed, said in the
+    // Flash panel.
+    void WatchLessonProgram();
+    void ShowLessonProgramFailure();
 
     TPlayerSetup FSetup;
 
@@ -135,6 +139,8 @@ class TfrmZRPlay : public QWidget {
     TPanel* FFlashPanel = nullptr;
     TFlashControl* FFlash = nullptr;
     QTimer* tmrExecute = nullptr;
+    QTimer* FProgramWatch = nullptr;
+    bool FLessonWindowCame = false;
     // Before FProcessInfo, whose program uses it up to its end.
     std::shared_ptr<TLessonHost> FLessonHost;
     uint64_t FLessonWindow = 0;

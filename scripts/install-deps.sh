@@ -27,8 +27,9 @@ packages=(
     # checks of the installed package (desktop entry, manual pages, completion)
     mingw-w64 librsvg2-bin desktop-file-utils man-db bash-completion
     # lesson programs: their windows found through the X-Resource extension; Windows ones run
-    # under wine (the 32-bit wine32 is an i386 package), our helper built with mingw-w64
-    libxcb-res0-dev wine wine32
+    # under wine (the 32-bit wine32 is an i386 package; wine64 as a plain amd64 install has it,
+    # for the case that hides wine32), our helper built with mingw-w64
+    libxcb-res0-dev wine wine32 wine64
     # screen annotation: its windows' shapes and pictures (xcb); a compositing manager for the
     # end-to-end case that draws under one
     libxcb-shape0-dev libxcb-image0-dev xcompmgr

@@ -10,7 +10,7 @@
  *                                            the program's main thread, C 1 when it has child
  *                                            windows
  *   "take HWND X Y W H" + 5 x " PX PY"       "taken XID" (its X11 window) or "gone"
- *   "state"                                  "running" or "ended"
+ *   "state"                                  "running" or "ended CODE" (its exit code)
  *   "terminate"                              "terminated"
  *   "release"                                "released", then the helper ends
  *
@@ -216,7 +216,13 @@ int main(void) {
         } else if (strncmp(line, "take ", 5) == 0) {
             TakeIn(line + 5);
         } else if (strcmp(line, "state") == 0) {
-            Report(Running() ? "running" : "ended");
+            DWORD code = 0;
+            if (Running()) {
+                Report("running");
+            } else {
+                GetExitCodeProcess(program.hProcess, &code);
+                Report("ended %lu", (unsigned long)code);
+            }
         } else if (strcmp(line, "terminate") == 0) {
             EndProgram();
             Report("terminated");

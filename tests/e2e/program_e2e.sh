@@ -2,7 +2,8 @@
 # End-to-end cases of lesson programs (see lib.sh for how they run): a native program and a
 # Windows program under wine taken into the player, a program that never opens a window, and a
 # file that cannot be started. Each is checked on the screen and in the process table.
-# Cases: native_program windows_program program_without_window not_a_program
+# Cases: native_program windows_program program_without_window not_a_program without_wine32
+#        program_ending_with_error
 # The sample programs come from the build: X11_LESSON and WINDOWS_LESSON name them.
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -134,6 +135,50 @@ case_program_without_window() {
     next_lesson_over_program
     no_live_process idle.exe || fail "left running: $(live_processes idle.exe)"
     log "the next lesson ended the program and the child it started"
+    close_player || fail "the player ended with status $?"
+}
+
+# The panel's notice: red text under the caption.
+readonly NOTICE=B00000
+notice_shown() { has_colour_count 100 440 824 300 $NOTICE 300; }
+
+# wine with its 64-bit loader only, as a plain amd64 install has it: the 32-bit loader is hidden
+# from the player in a mount namespace of its own. The panel names wine32 and the commands.
+case_without_wine32() {
+    if [ "$(id -u)" != 0 ] || ! command -v unshare >/dev/null || [ ! -x /usr/lib/wine/wine64 ] ||
+        [ ! -f "$WINDOWS_LESSON" ]; then
+        echo "SKIPPED: needs root, unshare, wine64 (scripts/install-deps.sh) and the Windows sample" >&2
+        exit $SKIP
+    fi
+    cp "$WINDOWS_LESSON" "$WORK/lessons/windows.exe"
+    build_bundle "$WORK/bundle" windows.exe green.bmp
+    start_player unshare -m sh -c 'mount --bind /dev/null /usr/lib/wine/wine && exec "$0"' \
+        "$WORK/bundle"
+    wait_until "the notice in the Flash panel" 15 notice_shown
+    caption_shown || fail "the panel's caption is not shown"
+    shot without-wine32
+    grep -q 'wine32:i386' "$WORK/stderr.log" || fail "the notice does not name wine32:i386"
+    grep -q 'dpkg --add-architecture i386' "$WORK/stderr.log" || fail "the notice lacks dpkg's command"
+    log "the panel says: $(grep -A4 kelPlayer: "$WORK/stderr.log" | tr '\n' '|')"
+    [ -z "$(live_processes kelwinehost.exe)" ] || fail "the helper was started"
+    activate "$MAIN_TITLE"
+    xdotool key Next
+    expect_centre $GREEN
+    close_player || fail "the player ended with status $?"
+}
+
+# A native program that ends with status 3 before it opens a window: the panel says so.
+case_program_ending_with_error() {
+    printf 'int main(void) { return 3; }\n' | cc -x c -o "$WORK/lessons/failing.exe" -
+    build_bundle "$WORK/bundle" failing.exe green.bmp
+    start_player "$WORK/bundle"
+    wait_until "the notice in the Flash panel" 10 notice_shown
+    shot ending-with-error
+    grep -q '3' "$WORK/stderr.log" || fail "the notice does not give the status"
+    log "the panel says: $(grep kelPlayer: "$WORK/stderr.log")"
+    activate "$MAIN_TITLE"
+    xdotool key Next
+    expect_centre $GREEN
     close_player || fail "the player ended with status $?"
 }
 

@@ -10,6 +10,7 @@
 
 #include "BundleFixture.h"
 #include "LessonProgram.h"
+#include "Panels.h"
 #include "TestControls.h"
 #include "TestUtil.h"
 #include "UnitPlay.h"
@@ -31,17 +32,25 @@ struct TProgramScript {
     bool EndsByItself = false;
 };
 
+// From the AtCheck-th look on (counted from 1) the program has ended with Failure (0: never).
+struct TLaterFailure {
+    int AtCheck = 0;
+    TProgramFailure Failure;
+};
+
 struct TProgramLog {
     std::vector<std::string> Calls;
-    int Ticks = 0;  // Started() asked
-    int Polls = 0;  // TopLevelWindows() asked
+    int Ticks = 0;   // Started() asked
+    int Polls = 0;   // TopLevelWindows() asked
+    int Checks = 0;  // Failure() asked
     std::map<uint64_t, int> TakenAtPoll;
     std::vector<QPoint> Probes;
 };
 
 class TFakeProcess : public TLessonProcess {
   public:
-    TFakeProcess(TProgramScript script, TProgramLog& log) : FScript(std::move(script)), FLog(log) {}
+    TFakeProcess(TProgramScript script, TLaterFailure failure, TProgramLog& log)
+        : FScript(std::move(script)), FFailure(failure), FLog(log) {}
 
     bool Started() override { return ++FLog.Ticks > FScript.StartingTicks; }
     // A window that has been taken in is no longer a top-level window of the program.
@@ -59,28 +68,39 @@ class TFakeProcess : public TLessonProcess {
         return true;
     }
     bool HasEnded() override { return FScript.EndsByItself; }
+    TProgramFailure Failure() override {
+        ++FLog.Checks;
+        const bool failed = FFailure.AtCheck != 0 && FLog.Checks >= FFailure.AtCheck;
+        return failed ? FFailure.Failure : TProgramFailure{};
+    }
     void Terminate() override { FLog.Calls.push_back("Terminate"); }
     void Release() override { FLog.Calls.push_back("Release"); }
 
   private:
     TProgramScript FScript;
+    TLaterFailure FFailure;
     TProgramLog& FLog;
 };
 
 // Starts the scripted program for each file in turn; every start gets a log of its own.
 class TFakeHost : public TLessonHost {
   public:
-    std::unique_ptr<TLessonProcess> Start(TProgramKind kind, const std::string& file) override {
+    std::unique_ptr<TLessonProcess> Start(TProgramKind kind, const std::string& file,
+                                          TProgramFailure& failure) override {
         Starts.push_back({kind, file.substr(file.rfind('/') + 1)});
-        if (CannotStart)
+        if (CannotStart) {
+            failure = StartFailure;
             return nullptr;
+        }
         Logs.push_back(std::make_unique<TProgramLog>());
-        return std::make_unique<TFakeProcess>(Script, *Logs.back());
+        return std::make_unique<TFakeProcess>(Script, LaterFailure, *Logs.back());
     }
     void ReturnFocus(QWidget&) override { ++FocusReturns; }
 
     TProgramScript Script;
+    TLaterFailure LaterFailure;
     bool CannotStart = false;
+    TProgramFailure StartFailure;
     std::vector<std::pair<TProgramKind, std::string>> Starts;
     std::vector<std::unique_ptr<TProgramLog>> Logs;
     int FocusReturns = 0;
@@ -168,6 +188,68 @@ TEST_F(LessonPrograms, WhatCannotBeStartedLeavesTheFlashPanel) {
         EXPECT_FALSE(window->Flash().isVisible());
         EXPECT_EQ(window->LessonWindow(), 0u);
         EXPECT_EQ(Host->FocusReturns, 0);
+    }
+}
+
+const QString& NoticeOf(const TfrmZRPlay& window) {
+    return static_cast<const TPanel*>(window.FlashPanel())->Notice();
+}
+
+// A start that fails for a reason says it in the Flash panel, naming what to install; the next
+// lesson takes the notice away.
+TEST_F(LessonPrograms, AStartThatFailsSaysWhyInThePanel) {
+    struct Case {
+        TProgramFailure Failure;
+        std::vector<QString> Named;
+    };
+    const Case cases[] = {
+        {{TProgramProblem::Wine32Missing, 0},
+         {"wine32", "dpkg --add-architecture i386", "apt-get update",
+          "apt-get install wine32:i386"}},
+        {{TProgramProblem::WineMissing, 0},
+         {"dpkg --add-architecture i386", "apt-get update", "apt-get install wine wine32:i386"}},
+        {{TProgramProblem::HelperMissing, 0},
+         {"kelwinehost.exe", "apt-get install --reinstall kelplayer"}},
+        {{TProgramProblem::HelperFailed, 53}, {"53", "apt-get install --reinstall wine"}},
+        {{TProgramProblem::NotStarted, 193}, {"193"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.Failure.Problem));
+        Host->CannotStart = true;
+        Host->StartFailure = c.Failure;
+        auto window = Open({Program("lesson.exe", kPe), Program("next.exe", "text")});
+        EXPECT_EQ(window->FrontContainer(), window->FlashPanel());
+        for (const QString& name : c.Named)
+            EXPECT_TRUE(NoticeOf(*window).contains(name)) << NoticeOf(*window).toStdString();
+        EXPECT_EQ(NoticeOf(*window), ProgramFailureText(c.Failure));
+        QTest::keyClick(window->windowHandle(), Qt::Key_PageDown);
+        EXPECT_TRUE(NoticeOf(*window).isEmpty());
+    }
+}
+
+// A program that ends with an error before any window came is reported, also after the six
+// polls; one that ended after its window was taken in is not.
+TEST_F(LessonPrograms, AProgramEndingWithAnErrorBeforeItsWindowIsReported) {
+    struct Case {
+        const char* Name;
+        int FirstWindowPoll;
+        int FailsAtCheck;
+        bool Reported;
+    };
+    const Case cases[] = {
+        {"ended during the polls", 7, 1, true},
+        {"ended after the polls", 7, 4, true},
+        {"ended after its window came", 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Host->Script = {0, WindowFrom(c.FirstWindowPoll)};
+        Host->LaterFailure = {c.FailsAtCheck, {TProgramProblem::EndedWithError, 3}};
+        auto window = Open({Program("lesson.exe")});
+        // The watch looks twice a second, the polls last 1.2 s.
+        QTest::qWait(2500);
+        EXPECT_EQ(NoticeOf(*window).contains("3"), c.Reported) << NoticeOf(*window).toStdString();
+        EXPECT_EQ(NoticeOf(*window).isEmpty(), !c.Reported);
     }
 }
 
