@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     // The command line is read above; Qt gets none of it, so no file name reads as its option.
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    const auto qtTranslations = kel::InstallQtTranslations();
+    const auto translations = kel::InstallTranslations(kel::UserLanguage());
     if (!refusal.empty()) {
         kel::ReportError(refusal);
         return 1;

@@ -1,5 +1,6 @@
 #include "GeneralErrorReport.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QString>
 #include <cstdio>
@@ -22,12 +23,16 @@ void ShowMessageBox(const std::string& text) {
     std::fprintf(stderr, "kelPlayer: %s\n", line.c_str());
     std::fflush(stderr);
 
-    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
-                    QString::fromStdString(text), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, ApplicationTitleText(), QString::fromStdString(text),
+                    QMessageBox::Ok);
     box.exec();
 }
 
 }  // namespace
+
+QString ApplicationTitleText() {
+    return QCoreApplication::translate("Application", kApplicationTitle);
+}
 
 std::string ErrorReportText(const std::string& what) {
     if (what.empty() || static_cast<unsigned char>(what.back()) <= '.')

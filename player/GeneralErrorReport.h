@@ -2,13 +2,19 @@
 // The general error report: every command the user or a timer starts runs through RunGuarded,
 // which turns an escaped error into a message box and lets the player go on.
 
+#include <QString>
+#include <QtGlobal>
 #include <functional>
 #include <string>
 
 namespace kel {
 
-// The application title: caption of the error report and name of the one-instance rule.
-inline constexpr char kApplicationTitle[] = "Korvat教育 - Lumivo播放器";
+// The application title: name of the one-instance rule, whatever language the texts are shown in.
+inline constexpr char kApplicationTitle[] =
+    QT_TRANSLATE_NOOP("Application", "Korvat教育 - Lumivo播放器");
+
+// The application title as captions show it (the error report's, the About box's), translated.
+QString ApplicationTitleText();
 
 // The error's text as the report shows it: a full stop is appended when the last character
 // sorts after "." (letters, digits, CJK text), so "'abc' is not a valid integer value." but

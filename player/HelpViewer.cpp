@@ -1,5 +1,6 @@
 #include "HelpViewer.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -67,11 +68,11 @@ void OpenWithXdgOpen(const std::string& path) {
 }  // namespace
 
 void ShowNoHelpBox(QWidget* owner) {
-    const char text[] = "包中没有应用指南";
-    std::fprintf(stderr, "kelPlayer: %s\n", text);
+    const QString text = QCoreApplication::translate("HelpViewer", "包中没有应用指南");
+    std::fprintf(stderr, "kelPlayer: %s\n", text.toUtf8().constData());
     std::fflush(stderr);
-    QMessageBox box(QMessageBox::Information, QString::fromUtf8("提示"), QString::fromUtf8(text),
-                    QMessageBox::Ok, owner);
+    QMessageBox box(QMessageBox::Information, QCoreApplication::translate("HelpViewer", "提示"),
+                    text, QMessageBox::Ok, owner);
     box.exec();
 }
 

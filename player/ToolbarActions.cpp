@@ -1,6 +1,7 @@
 #include "ToolbarActions.h"
 
 #include <QActionGroup>
+#include <QCoreApplication>
 
 #include "GeneralErrorReport.h"
 
@@ -29,16 +30,24 @@ void TAction::Execute() {
 }
 
 TToolbarActions::TToolbarActions(QObject* owner)
-    : atPrevious(new TAction("播放上一个", 0, owner)),
-      atNext(new TAction("播放下一个", 1, owner)),
-      atWriting(new TAction("显示/隐藏电子板书 (Ctrl+W)", 2, owner)),
-      atControl(new TAction("屏幕控制   (Ctrl+Z)", 10, owner)),
-      atPencil(new TAction("画笔工具   (Ctrl+X)", 4, owner)),
-      atCircle(new TAction("画圆工具   (Ctrl+C)", 5, owner)),
-      atRubber(new TAction("橡皮擦工具   (Ctrl+R)", 6, owner)),
-      atClear(new TAction("清除屏幕标注", 7, owner)),
-      atVisible(new TAction("显示/隐藏标注   (Ctrl+V)", 15, owner)),
-      atExit(new TAction("退出", 9, owner)),
+    : atPrevious(
+          new TAction(QCoreApplication::translate("TToolbarActions", "播放上一个"), 0, owner)),
+      atNext(new TAction(QCoreApplication::translate("TToolbarActions", "播放下一个"), 1, owner)),
+      atWriting(new TAction(
+          QCoreApplication::translate("TToolbarActions", "显示/隐藏电子板书 (Ctrl+W)"), 2, owner)),
+      atControl(new TAction(QCoreApplication::translate("TToolbarActions", "屏幕控制   (Ctrl+Z)"),
+                            10, owner)),
+      atPencil(new TAction(QCoreApplication::translate("TToolbarActions", "画笔工具   (Ctrl+X)"), 4,
+                           owner)),
+      atCircle(new TAction(QCoreApplication::translate("TToolbarActions", "画圆工具   (Ctrl+C)"), 5,
+                           owner)),
+      atRubber(new TAction(QCoreApplication::translate("TToolbarActions", "橡皮擦工具   (Ctrl+R)"),
+                           6, owner)),
+      atClear(
+          new TAction(QCoreApplication::translate("TToolbarActions", "清除屏幕标注"), 7, owner)),
+      atVisible(new TAction(
+          QCoreApplication::translate("TToolbarActions", "显示/隐藏标注   (Ctrl+V)"), 15, owner)),
+      atExit(new TAction(QCoreApplication::translate("TToolbarActions", "退出"), 9, owner)),
       atHelp(new TAction({}, 16, owner)),
       atAbout(new TAction({}, 17, owner)),
       FModeGroup(new QActionGroup(owner)) {

@@ -1,5 +1,6 @@
 #include "UnitAbout.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
@@ -51,19 +52,19 @@ QPixmap BannerPicture() {
     subtitle.setPixelSize(16);
     painter.setFont(subtitle);
     painter.drawText(QRect(112, 58, 360, 26), Qt::AlignLeft | Qt::AlignVCenter,
-                     QString::fromUtf8("Korvat教育 多媒体教学软件"));
+                     QCoreApplication::translate("TfrmAbout", "Korvat教育 多媒体教学软件"));
     painter.end();
     return QPixmap::fromImage(picture);
 }
 
 QLabel* TextAt(const char* text, int left, int top, QWidget* parent) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    auto* label = new QLabel(QCoreApplication::translate("TfrmAbout", text), parent);
     label->move(left, top);
     return label;
 }
 
 QPushButton* ButtonAt(const char* caption, int left, int top, QWidget* parent) {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    auto* button = new QPushButton(QCoreApplication::translate("TfrmAbout", caption), parent);
     button->setGeometry(left, top, 75, 23);
     return button;
 }
@@ -73,14 +74,18 @@ QPushButton* ButtonAt(const char* caption, int left, int top, QWidget* parent) {
 TfrmAbout::TfrmAbout(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       Image1(new QLabel(this)),
-      Label1(TextAt("Korvat教育Lumivo多媒体教学软件   Lumivo Multimedia Teaching Software", 40, 130,
+      Label1(TextAt(
+          QT_TRANSLATE_NOOP("TfrmAbout",
+                            "Korvat教育Lumivo多媒体教学软件   Lumivo Multimedia Teaching Software"),
+          40, 130, this)),
+      Label2(TextAt(QT_TRANSLATE_NOOP("TfrmAbout", "版本 v4.0"), 40, 154, this)),
+      Label3(TextAt(QT_TRANSLATE_NOOP("TfrmAbout", "播放课件包中的动画、视频、图片、网页和文档，"),
+                    40, 178, this)),
+      Label4(TextAt(QT_TRANSLATE_NOOP("TfrmAbout", "并提供屏幕标注和电子板书等课堂工具。"), 40, 202,
                     this)),
-      Label2(TextAt("版本 v4.0", 40, 154, this)),
-      Label3(TextAt("播放课件包中的动画、视频、图片、网页和文档，", 40, 178, this)),
-      Label4(TextAt("并提供屏幕标注和电子板书等课堂工具。", 40, 202, this)),
       Bevel1(new QWidget(this)),
-      btnAuthor(ButtonAt("制作群", 270, 263, this)),
-      btnOK(ButtonAt("确定", 365, 263, this)),
+      btnAuthor(ButtonAt(QT_TRANSLATE_NOOP("TfrmAbout", "制作群"), 270, 263, this)),
+      btnOK(ButtonAt(QT_TRANSLATE_NOOP("TfrmAbout", "确定"), 365, 263, this)),
       moAuthor(new QPlainTextEdit(this)) {
     QFont font(QString::fromUtf8("宋体"));
     font.setPixelSize(12);
@@ -118,7 +123,7 @@ TfrmAbout::TfrmAbout(QWidget* owner)
 }
 
 void TfrmAbout::FormCreate() {
-    setWindowTitle(QString::fromUtf8("关于 ") + QString::fromUtf8(kApplicationTitle));
+    setWindowTitle(QCoreApplication::translate("TfrmAbout", "关于 %1").arg(ApplicationTitleText()));
 }
 
 void TfrmAbout::btnAuthorClick() {

@@ -108,7 +108,7 @@ TfrmZRPlay::~TfrmZRPlay() {
 
 void TfrmZRPlay::BuildLayout() {
     setWindowFlag(Qt::FramelessWindowHint);
-    setWindowTitle(QString::fromUtf8("Korvat教育 Lumivo播放器"));
+    setWindowTitle(QCoreApplication::translate("TfrmZRPlay", "Korvat教育 Lumivo播放器"));
     setFont(PixelFont("宋体", 12));
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -137,7 +137,7 @@ void TfrmZRPlay::BuildLayout() {
     pictureFill->addWidget(FImage);
     FFlashPanel = new TPanel(Qt::white, FClient);
     FFlashPanel->setFont(PixelFont("黑体", 48));
-    FFlashPanel->SetCaption(QString::fromUtf8("Korvat软件 - Lumivo"));
+    FFlashPanel->SetCaption(QCoreApplication::translate("TfrmZRPlay", "Korvat软件 - Lumivo"));
     stack->addWidget(FFlashPanel);
     FFlash = FSetup.Controls.Flash(FFlashPanel);
     FFlashPanel->raise();

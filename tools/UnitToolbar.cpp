@@ -4,6 +4,7 @@
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
@@ -110,7 +111,7 @@ TfrmToolbar::TfrmToolbar()
     RegisterScreenCursor(crCircle, CursorResource("CIRCLE"));
     KeepWindowsOffTaskbar();
 
-    setWindowTitle(QString::fromUtf8("工具栏"));
+    setWindowTitle(QCoreApplication::translate("TfrmToolbar", "工具栏"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     // The window never takes the focus, so its hints must show without it.
     setAttribute(Qt::WA_AlwaysShowToolTips);
@@ -146,22 +147,23 @@ void TfrmToolbar::BuildLayout() {
         TAction* Action;
         const char* Hint;
     } buttons[] = {
-        {atPrevious, "播放上一个 (PageUp)"},
-        {atNext, "播放下一个 (PageDown)"},
-        {atWriting, "显示/隐藏电子板书  (Ctrl + W)"},
-        {atControl, "屏幕控制  (Ctrl + Z)"},
-        {atPencil, "画笔工具  (Ctrl + X)"},
+        {atPrevious, QT_TRANSLATE_NOOP("TfrmToolbar", "播放上一个 (PageUp)")},
+        {atNext, QT_TRANSLATE_NOOP("TfrmToolbar", "播放下一个 (PageDown)")},
+        {atWriting, QT_TRANSLATE_NOOP("TfrmToolbar", "显示/隐藏电子板书  (Ctrl + W)")},
+        {atControl, QT_TRANSLATE_NOOP("TfrmToolbar", "屏幕控制  (Ctrl + Z)")},
+        {atPencil, QT_TRANSLATE_NOOP("TfrmToolbar", "画笔工具  (Ctrl + X)")},
         {atCircle, ""},
-        {atRubber, "橡皮擦工具  (Ctrl + R)"},
+        {atRubber, QT_TRANSLATE_NOOP("TfrmToolbar", "橡皮擦工具  (Ctrl + R)")},
         {atClear, ""},
-        {atVisible, "显示/隐藏标注  (Ctrl + V)"},
+        {atVisible, QT_TRANSLATE_NOOP("TfrmToolbar", "显示/隐藏标注  (Ctrl + V)")},
         {atHelp, ""},
         {atAbout, ""},
         {atExit, ""},
     };
     for (const auto& button : buttons) {
-        auto* widget = new TToolButton(*button.Action, QString::fromUtf8(button.Hint), imgTools,
-                                       imgTools2, ToolBar1);
+        auto* widget =
+            new TToolButton(*button.Action, QCoreApplication::translate("TfrmToolbar", button.Hint),
+                            imgTools, imgTools2, ToolBar1);
         widget->move(0, static_cast<int>(FButtons.size()) * TToolButton::kHeight);
         FButtons.append(widget);
     }
@@ -190,7 +192,8 @@ void TfrmToolbar::BuildMarkMenu() {
     auto addGroup = [this](TSkinPopupMenu& menu, std::initializer_list<TItem> items) {
         auto* group = new QActionGroup(&menu);
         for (const TItem& item : items) {
-            QAction* action = menu.addAction(QString::fromUtf8(item.Caption));
+            QAction* action =
+                menu.addAction(QCoreApplication::translate("TfrmToolbar", item.Caption));
             action->setCheckable(true);
             action->setData(item.Tag);
             menu.SetItemImage(action, item.Image);
@@ -202,19 +205,23 @@ void TfrmToolbar::BuildMarkMenu() {
         }
     };
 
-    TSkinPopupMenu* colors = pmDrawMark->AddSubmenu(QString::fromUtf8("颜色"));
+    TSkinPopupMenu* colors =
+        pmDrawMark->AddSubmenu(QCoreApplication::translate("TfrmToolbar", "颜色"));
     miSelectColor = colors->menuAction();
-    addGroup(*colors, {
-                          {white, "白色", 15, 15, &TfrmToolbar::blackClick},
-                          {yellow, "黄色", 11, 11, &TfrmToolbar::blackClick},
-                          {red, "红色", 9, 9, &TfrmToolbar::blackClick},
-                          {green, "绿色", 2, 2, &TfrmToolbar::blackClick},
-                          {blue, "蓝色", 12, 12, &TfrmToolbar::blackClick},
-                          {black, "黑色", 0, 0, &TfrmToolbar::blackClick},
-                      });
+    addGroup(
+        *colors,
+        {
+            {white, QT_TRANSLATE_NOOP("TfrmToolbar", "白色"), 15, 15, &TfrmToolbar::blackClick},
+            {yellow, QT_TRANSLATE_NOOP("TfrmToolbar", "黄色"), 11, 11, &TfrmToolbar::blackClick},
+            {red, QT_TRANSLATE_NOOP("TfrmToolbar", "红色"), 9, 9, &TfrmToolbar::blackClick},
+            {green, QT_TRANSLATE_NOOP("TfrmToolbar", "绿色"), 2, 2, &TfrmToolbar::blackClick},
+            {blue, QT_TRANSLATE_NOOP("TfrmToolbar", "蓝色"), 12, 12, &TfrmToolbar::blackClick},
+            {black, QT_TRANSLATE_NOOP("TfrmToolbar", "黑色"), 0, 0, &TfrmToolbar::blackClick},
+        });
     red->setChecked(true);
     N1 = pmDrawMark->addSeparator();
-    TSkinPopupMenu* widths = pmDrawMark->AddSubmenu(QString::fromUtf8("线宽"));
+    TSkinPopupMenu* widths =
+        pmDrawMark->AddSubmenu(QCoreApplication::translate("TfrmToolbar", "线宽"));
     miSelectWidth = widths->menuAction();
     addGroup(*widths, {
                           {miPen1, "2", 2, 17, &TfrmToolbar::miPen2Click},

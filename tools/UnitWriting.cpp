@@ -1,5 +1,6 @@
 #include "UnitWriting.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -89,7 +90,7 @@ TfrmWriting::TfrmWriting(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint |
                          Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint) {
     // Frameless, so the title is never seen; it names the window for tools that list windows.
-    setWindowTitle(QString::fromUtf8("电子板书"));
+    setWindowTitle(QCoreApplication::translate("TfrmWriting", "电子板书"));
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);

@@ -1,5 +1,6 @@
 #include "BrowserControl.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStackedLayout>
 #include <QWebEnginePage>
@@ -36,7 +37,8 @@ void TWebBrowserControl::Navigate(const QString& url) {
     }
     const QUrl lesson = FWeb.LessonUrl(url);
     if (lesson.isEmpty())
-        ShowNotice(QString::fromUtf8("找不到课件文件 %1。").arg(QFileInfo(url).fileName()));
+        ShowNotice(QCoreApplication::translate("TWebBrowserControl", "找不到课件文件 %1。")
+                       .arg(QFileInfo(url).fileName()));
     else
         View().setUrl(lesson);
 }
@@ -44,18 +46,22 @@ void TWebBrowserControl::Navigate(const QString& url) {
 void TWebBrowserControl::ShowDocument(const QString& path) {
     const QString name = QFileInfo(path).fileName();
     if (TDocumentConverter::Program().isEmpty()) {
-        ShowNotice(QString::fromUtf8("无法显示 Word 文档 %1：这台电脑没有安装 LibreOffice。"
-                                     "请安装软件包 %2 后再打开这一课。")
-                       .arg(name, kOfficePackage));
+        ShowNotice(
+            QCoreApplication::translate("TWebBrowserControl",
+                                        "无法显示 Word 文档 %1：这台电脑没有安装 LibreOffice。"
+                                        "请安装软件包 %2 后再打开这一课。")
+                .arg(name, kOfficePackage));
         return;
     }
-    ShowNotice(QString::fromUtf8("正在打开文档 %1 ……").arg(name));
+    ShowNotice(QCoreApplication::translate("TWebBrowserControl", "正在打开文档 %1 ……").arg(name));
     FConverter->Convert(
         path, FWeb.Setup().WorkFolder + kDocumentFolder,
         [this](const QString& pdf) { View().setUrl(FWeb.LessonUrl(pdf)); },
         [this, name] {
             ShowNotice(
-                QString::fromUtf8("无法打开文档 %1：LibreOffice 没能把它转换成 PDF。").arg(name));
+                QCoreApplication::translate("TWebBrowserControl",
+                                            "无法打开文档 %1：LibreOffice 没能把它转换成 PDF。")
+                    .arg(name));
         });
 }
 

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <utility>
 
 #include "BundleFixture.h"
@@ -239,6 +240,93 @@ TEST_F(HelpAndAbout, AboutBoxShowsTheProductAndClosesWithOK) {
                       EXPECT_FALSE(about->isVisible());
                       EXPECT_EQ(about->result(), QDialog::Accepted);
                   });
+}
+
+// The player's texts and Qt's own follow the language chosen for the locale: the About box's
+// caption and lines, the no-help box and its button. Every line of the About box fits in it in
+// either language.
+TEST_F(HelpAndAbout, TextsFollowTheChosenLanguage) {
+    const struct {
+        TLanguage Language;
+        const char* AboutCaption;
+        const char* Version;
+        const char* NoHelp;
+        const char* Button;
+    } cases[] = {
+        {TLanguage::Chinese, "关于 Korvat教育 - Lumivo播放器", "版本 v4.0", "包中没有应用指南",
+         "确定"},
+        {TLanguage::English, "About Korvat Education - Lumivo Player", "Version v4.0",
+         "The bundle has no help file", "OK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.AboutCaption);
+        const std::unique_ptr<QTranslator> translations = InstallTranslations(c.Language);
+        ASSERT_NE(translations, nullptr) << "the translation was not found";
+        auto window = Open();
+        Modals.Expect(
+            [&] { window->ShowAbout(nullptr); },
+            [&](QWidget& modal) {
+                auto* about = dynamic_cast<TfrmAbout*>(&modal);
+                ASSERT_NE(about, nullptr);
+                EXPECT_EQ(about->windowTitle(), QString::fromUtf8(c.AboutCaption));
+                EXPECT_EQ(about->Label2->text(), QString::fromUtf8(c.Version));
+                EXPECT_EQ(about->btnOK->text(), QString::fromUtf8(c.Button));
+                for (QLabel* line : {about->Label1, about->Label2, about->Label3, about->Label4})
+                    EXPECT_LT(line->geometry().right(), about->width())
+                        << line->text().toStdString();
+            });
+        Modals.Expect([&] { window->ShowHelp(nullptr); },
+                      [&](QWidget& modal) {
+                          auto* box = qobject_cast<QMessageBox*>(&modal);
+                          ASSERT_NE(box, nullptr);
+                          EXPECT_EQ(box->text(), QString::fromUtf8(c.NoHelp));
+                          ASSERT_NE(box->button(QMessageBox::Ok), nullptr);
+                          EXPECT_EQ(box->button(QMessageBox::Ok)->text(),
+                                    QString::fromUtf8(c.Button));
+                      });
+    }
+}
+
+// Chinese for a Chinese locale and for none or the C locale, English for every other; LC_ALL
+// before LC_MESSAGES before LANG, as the C library reads them.
+TEST(Language, FollowsTheLocaleForMessages) {
+    const struct {
+        const char* LcAll;
+        const char* LcMessages;
+        const char* Lang;
+        TLanguage Language;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, TLanguage::Chinese},
+        {nullptr, nullptr, "C", TLanguage::Chinese},
+        {nullptr, nullptr, "C.UTF-8", TLanguage::Chinese},
+        {nullptr, nullptr, "POSIX", TLanguage::Chinese},
+        {nullptr, nullptr, "zh_CN.UTF-8", TLanguage::Chinese},
+        {nullptr, nullptr, "zh_TW.Big5", TLanguage::Chinese},
+        {nullptr, nullptr, "zh", TLanguage::Chinese},
+        {nullptr, nullptr, "en_US.UTF-8", TLanguage::English},
+        {nullptr, nullptr, "de_DE@euro", TLanguage::English},
+        {nullptr, nullptr, "fr", TLanguage::English},
+        {"", "", "en_GB.UTF-8", TLanguage::English},
+        {nullptr, "zh_CN.UTF-8", "en_US.UTF-8", TLanguage::Chinese},
+        {"C.UTF-8", "en_US.UTF-8", "en_US.UTF-8", TLanguage::Chinese},
+        {"en_US.UTF-8", "zh_CN.UTF-8", "zh_CN.UTF-8", TLanguage::English},
+    };
+    const char* const names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::optional<QByteArray>> saved;
+    for (const char* name : names)
+        saved.push_back(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
+                                                        : std::nullopt);
+    for (const auto& c : cases) {
+        const char* const values[] = {c.LcAll, c.LcMessages, c.Lang};
+        for (int i = 0; i < 3; ++i)
+            values[i] ? qputenv(names[i], values[i]) : qunsetenv(names[i]);
+        EXPECT_EQ(UserLanguage(), c.Language)
+            << "LC_ALL=" << (c.LcAll ? c.LcAll : "(unset)")
+            << " LC_MESSAGES=" << (c.LcMessages ? c.LcMessages : "(unset)")
+            << " LANG=" << (c.Lang ? c.Lang : "(unset)");
+    }
+    for (int i = 0; i < 3; ++i)
+        saved[i] ? qputenv(names[i], *saved[i]) : qunsetenv(names[i]);
 }
 
 TEST(AboutBox, AuthorButtonOpensTheAuthorsTextAndClosesItAgain) {

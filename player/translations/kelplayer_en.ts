@@ -1,0 +1,204 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>Application</name>
+    <message>
+        <source>Korvat教育 - Lumivo播放器</source>
+        <translation>Korvat Education - Lumivo Player</translation>
+    </message>
+</context>
+<context>
+    <name>HelpViewer</name>
+    <message>
+        <source>包中没有应用指南</source>
+        <translation>The bundle has no help file</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+</context>
+<context>
+    <name>TToolbarActions</name>
+    <message>
+        <source>播放上一个</source>
+        <translation>Play the previous lesson</translation>
+    </message>
+    <message>
+        <source>播放下一个</source>
+        <translation>Play the next lesson</translation>
+    </message>
+    <message>
+        <source>显示/隐藏电子板书 (Ctrl+W)</source>
+        <translation>Show/hide the writing board (Ctrl+W)</translation>
+    </message>
+    <message>
+        <source>屏幕控制   (Ctrl+Z)</source>
+        <translation>Screen control   (Ctrl+Z)</translation>
+    </message>
+    <message>
+        <source>画笔工具   (Ctrl+X)</source>
+        <translation>Pen   (Ctrl+X)</translation>
+    </message>
+    <message>
+        <source>画圆工具   (Ctrl+C)</source>
+        <translation>Circle   (Ctrl+C)</translation>
+    </message>
+    <message>
+        <source>橡皮擦工具   (Ctrl+R)</source>
+        <translation>Rubber   (Ctrl+R)</translation>
+    </message>
+    <message>
+        <source>清除屏幕标注</source>
+        <translation>Clear the marks on the screen</translation>
+    </message>
+    <message>
+        <source>显示/隐藏标注   (Ctrl+V)</source>
+        <translation>Show/hide the marks   (Ctrl+V)</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+</context>
+<context>
+    <name>TWebBrowserControl</name>
+    <message>
+        <source>找不到课件文件 %1。</source>
+        <translation>The lesson file %1 cannot be found.</translation>
+    </message>
+    <message>
+        <source>无法显示 Word 文档 %1：这台电脑没有安装 LibreOffice。请安装软件包 %2 后再打开这一课。</source>
+        <translation>The Word document %1 cannot be shown: LibreOffice is not installed on this computer. Install the package %2, then open this lesson again.</translation>
+    </message>
+    <message>
+        <source>正在打开文档 %1 ……</source>
+        <translation>Opening the document %1 …</translation>
+    </message>
+    <message>
+        <source>无法打开文档 %1：LibreOffice 没能把它转换成 PDF。</source>
+        <translation>The document %1 cannot be opened: LibreOffice could not convert it to PDF.</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmAbout</name>
+    <message>
+        <source>Korvat教育 多媒体教学软件</source>
+        <translation>Korvat Education Teaching Software</translation>
+    </message>
+    <message>
+        <source>Korvat教育Lumivo多媒体教学软件   Lumivo Multimedia Teaching Software</source>
+        <translation>Lumivo Multimedia Teaching Software by Korvat Education</translation>
+    </message>
+    <message>
+        <source>版本 v4.0</source>
+        <translation>Version v4.0</translation>
+    </message>
+    <message>
+        <source>播放课件包中的动画、视频、图片、网页和文档，</source>
+        <translation>Plays the animations, video, pictures, web pages and documents</translation>
+    </message>
+    <message>
+        <source>并提供屏幕标注和电子板书等课堂工具。</source>
+        <translation>of lesson bundles, with screen marks and a writing board for the class.</translation>
+    </message>
+    <message>
+        <source>制作群</source>
+        <translation>Credits</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>关于 %1</source>
+        <translation>About %1</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmToolbar</name>
+    <message>
+        <source>工具栏</source>
+        <translation>Toolbar</translation>
+    </message>
+    <message>
+        <source>播放上一个 (PageUp)</source>
+        <translation>Play the previous lesson (PageUp)</translation>
+    </message>
+    <message>
+        <source>播放下一个 (PageDown)</source>
+        <translation>Play the next lesson (PageDown)</translation>
+    </message>
+    <message>
+        <source>显示/隐藏电子板书  (Ctrl + W)</source>
+        <translation>Show/hide the writing board  (Ctrl + W)</translation>
+    </message>
+    <message>
+        <source>屏幕控制  (Ctrl + Z)</source>
+        <translation>Screen control  (Ctrl + Z)</translation>
+    </message>
+    <message>
+        <source>画笔工具  (Ctrl + X)</source>
+        <translation>Pen  (Ctrl + X)</translation>
+    </message>
+    <message>
+        <source>橡皮擦工具  (Ctrl + R)</source>
+        <translation>Rubber  (Ctrl + R)</translation>
+    </message>
+    <message>
+        <source>显示/隐藏标注  (Ctrl + V)</source>
+        <translation>Show/hide the marks  (Ctrl + V)</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>白色</source>
+        <translation>White</translation>
+    </message>
+    <message>
+        <source>黄色</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>红色</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>绿色</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>蓝色</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>黑色</source>
+        <translation>Black</translation>
+    </message>
+    <message>
+        <source>线宽</source>
+        <translation>Line width</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmWriting</name>
+    <message>
+        <source>电子板书</source>
+        <translation>Writing board</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmZRPlay</name>
+    <message>
+        <source>Korvat教育 Lumivo播放器</source>
+        <translation>Korvat Education Lumivo Player</translation>
+    </message>
+    <message>
+        <source>Korvat软件 - Lumivo</source>
+        <translation>Korvat Software - Lumivo</translation>
+    </message>
+</context>
+</TS>
