@@ -20,6 +20,41 @@
     </message>
 </context>
 <context>
+    <name>LessonProgram</name>
+    <message>
+        <source>本课是 Windows 程序，需要 wine 才能运行，本机没有安装 wine。
+请以 root 身份执行：</source>
+        <translation>This lesson is a Windows program and needs wine, which is not installed.
+As root, run:</translation>
+    </message>
+    <message>
+        <source>本课是 32 位 Windows 程序，本机的 wine 缺少 32 位部分（wine32），程序无法启动。
+请以 root 身份执行：</source>
+        <translation>This lesson is a 32-bit Windows program and this machine&apos;s wine lacks its 32-bit part (wine32), so it cannot start.
+As root, run:</translation>
+    </message>
+    <message>
+        <source>本课是 Windows 程序，播放器的 Windows 辅助程序 kelwinehost.exe 没有找到。
+请以 root 身份重新安装播放器：</source>
+        <translation>This lesson is a Windows program, but the player&apos;s Windows helper kelwinehost.exe was not found.
+As root, reinstall the player:</translation>
+    </message>
+    <message>
+        <source>wine 没能运行播放器的 Windows 辅助程序（退出状态 %1）。
+请以 root 身份重新安装 wine：</source>
+        <translation>wine could not run the player&apos;s Windows helper (exit status %1).
+As root, reinstall wine:</translation>
+    </message>
+    <message>
+        <source>本课的程序无法启动（错误 %1）。</source>
+        <translation>The lesson&apos;s program could not be started (error %1).</translation>
+    </message>
+    <message>
+        <source>本课的程序出错结束（退出状态 %1），没有出现窗口。</source>
+        <translation>The lesson&apos;s program ended with an error (exit status %1) before any window came.</translation>
+    </message>
+</context>
+<context>
     <name>TToolbarActions</name>
     <message>
         <source>播放上一个</source>

@@ -51,6 +51,7 @@ marked = set()
 for ts in sources:
     marked |= {unescape(s) for s in re.findall(r"<source>(.*?)</source>",
                                                 ts.read_text(encoding="utf-8"), re.S)}
+ESCAPES = {"n": "\n", "t": "\t"}
 literal = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 chinese = re.compile("[\u3000-\u303f\u4e00-\u9fff\uff00-\uffef]")
 for folder in FOLDERS:
@@ -60,7 +61,8 @@ for folder in FOLDERS:
         for n, line in enumerate(f.read_text(encoding="utf-8").splitlines(), 1):
             code = "" if line.lstrip().startswith("//") else line.split("//")[0]
             for m in literal.finditer(code):
-                text = m.group(1)
+                text = re.sub(r"\\(.)", lambda e: ESCAPES.get(e.group(1), e.group(1)),
+                              m.group(1))
                 if not chinese.search(text) or text in NOT_TEXTS:
                     continue
                 if not any(s == text or s.startswith(text) or s.endswith(text) for s in marked):
