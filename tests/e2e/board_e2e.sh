@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end cases of the writing board, Help and About (see lib.sh for how they run).
-# Cases: board board_animation help_without_segment help_with_segment about
+# Cases: board board_animation help_without_segment help_with_segment about about_languages
 # Help and About are commands of the toolbar: their cases click its buttons and are skipped
 # (status 77) while the player shows no toolbar.
 # shellcheck source-path=SCRIPTDIR source=lib.sh
@@ -79,7 +79,7 @@ start_on_notes() {
 
 # Help and About come from the toolbar; without it nothing reaches them.
 require_toolbar() {
-    wait_for "the toolbar" 10 has_window_named "$TOOLBAR_TITLE" || {
+    wait_for "the toolbar" 10 has_window_named "${1:-$TOOLBAR_TITLE}" || {
         log "SKIPPED: the player shows no toolbar, so Help and About cannot be reached"
         exit 77
     }
@@ -228,6 +228,31 @@ case_about() {
     xdotool key Return
     wait_until "the About box to close" 10 lacks_window_named "$ABOUT_CAPTION"
     close_player || fail "the player ended with status $?"
+}
+
+# The player's texts in the language of the locale: Chinese for a Chinese locale (as for the C
+# locale of the other cases), English for another. Each line: LANG, then the main window's, the
+# toolbar's and the About box's titles.
+case_about_languages() {
+    bundle_with_notes "$WORK/notes"
+    local lang main toolbar about
+    while IFS='|' read -r lang main toolbar about; do
+        start_player env -u LC_ALL -u LC_MESSAGES LANG="$lang" "$WORK/notes"
+        await_first_lesson $RED
+        wait_until "the main window \"$main\"" 10 has_window "$main"
+        require_toolbar "$toolbar"
+        click_toolbar $ABOUT_Y
+        wait_until "the About box \"$about\"" 10 has_window_named "$about"
+        screenshot "about-$lang"
+        log "LANG=$lang: the main window \"$main\", the About box \"$about\""
+        activate_named "$about"
+        xdotool key Return
+        wait_until "the About box to close" 10 lacks_window_named "$about"
+        close_player "$main" || fail "the player ended with status $?"
+    done <<EOF
+zh_CN.UTF-8|$MAIN_TITLE|$TOOLBAR_TITLE|$ABOUT_CAPTION
+en_US.UTF-8|Korvat Education Lumivo Player|Toolbar|About Korvat Education - Lumivo Player
+EOF
 }
 
 e2e_main "$@"

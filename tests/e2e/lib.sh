@@ -185,13 +185,14 @@ await_first_lesson() {
     export STARTUP_MS=$(($(now_ms) - START_MS))
 }
 
-# Closes the player as a user does (Alt+F4 through the window manager); returns its status.
+# close_player [TITLE]: closes the player as a user does (Alt+F4 through the window manager) on
+# its main window (titled TITLE, by default the Chinese one); returns its status.
 # openbox closes the window it has focused; when the key lands before it has taken the focus
 # over from activation, the key closes nothing, so the user's gesture is repeated.
 close_player() {
     local attempt
     for attempt in 1 2 3; do
-        activate "$MAIN_TITLE"
+        activate "${1:-$MAIN_TITLE}"
         xdotool key alt+F4
         wait_for "the player to end" 3 player_ended && break
         log "Alt+F4 attempt $attempt left the player running"
