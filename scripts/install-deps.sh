@@ -13,6 +13,8 @@ packages=(
     # player: window, web engine (Flash emulator, web pages, PDF), video
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-webengine-dev qt6-webchannel-dev
     qt6-multimedia-dev
+    # the player's English translation, built with Qt's Linguist tools; its check runs in Python
+    qt6-l10n-tools qt6-tools-dev python3
     # video formats of real lessons (AVI: MS-MPEG4, DivX/Xvid, MJPEG; WMV: WMV1/2/3, WMA)
     gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
     # DOC lessons are shown as PDF converted by LibreOffice
