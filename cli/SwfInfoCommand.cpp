@@ -38,7 +38,7 @@ const Command& SwfInfoCommand() {
         "a Flash movie's signature, version, length and background colour",
         "Reads the head of the movie FILE as the player does: the signature (FWS plain, CWS\n"
         "compressed), the version, the length and the background colour of its\n"
-        "SetBackgroundColor tag (#FFFFFF when none is found near the start). A head that cannot\n"
+        "SetBackgroundColor tag (#FFFFFF when the first frame has none). A head that cannot\n"
         "be read to its end is an error: the player shows such a movie on black.\n",
         {},
         1,

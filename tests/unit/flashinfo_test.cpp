@@ -107,9 +107,29 @@ Bytes Patched(Bytes bytes, size_t at, uint8_t value) {
     return bytes;
 }
 
-const Bytes kColourFirst = Body(Rect615x550(), {SetBackgroundColor(0x12, 0x34, 0x56)});
-// Tag at body offset 22: 9 rectangle bytes, 4 frame bytes, a 9-byte tag.
-const Bytes kColourAt22 = Body(Rect615x550(), {Filler(7), SetBackgroundColor(0x12, 0x34, 0x56)});
+const Bytes kColour = SetBackgroundColor(0x12, 0x34, 0x56);
+const Bytes kColourFirst = Body(Rect615x550(), {kColour});
+// Tag at body offset 20: 9 rectangle bytes, 4 frame bytes, a 7-byte tag; its colour at 22.
+const Bytes kColourAt20 = Body(Rect615x550(), {Filler(5), kColour});
+// Bytes that do not compress, without a 0x43 that the pair scan could take for a tag's start.
+Bytes Noise(size_t size) {
+    Bytes out(size);
+    uint32_t state = 12345;
+    for (uint8_t& byte : out) {
+        state = state * 1103515245 + 12345;
+        byte = static_cast<uint8_t>(state >> 16);
+        if (byte == 0x43)
+            byte = 0x44;
+    }
+    return out;
+}
+// Behind a tag as long as the metadata later authoring tools write first.
+const Bytes kColourBehindLongTag = Body(Rect615x550(), {Tag(77, Noise(600)), kColour});
+// The colour tag's own 0x43 is taken as the partner of the 0x43 that ends the tag before it.
+const Bytes kColourAfterPairedStart = Body(Rect615x550(), {Tag(2, {0, 0, 0x43}), kColour});
+// The colour tag in the long tag form, which the pair scan does not know.
+const Bytes kColourInLongForm =
+    Body(Rect615x550(), {Bytes{0x7F, 0x02, 3, 0, 0, 0, 0x12, 0x34, 0x56}});
 // The frame count's high byte is 0x43: a rectangle skipped one byte short pairs it with the
 // tag's 0x43 and misses the tag; one byte long misses it too.
 Bytes ColourBehindRect(int nbits, uint32_t max) {
@@ -134,14 +154,26 @@ std::ostream& operator<<(std::ostream& os, const ReadCase& c) {
 // clang-format off
 const std::vector<ReadCase> kReadCases = {
     {"PlainColourFirst", Movie("FWS", kColourFirst), true, 0x123456},
+    {"PlainWhiteFirst", Movie("FWS", Body(Rect615x550(), {SetBackgroundColor(0xFF, 0xFF, 0xFF), Filler(9), kColour})), true, kSwfWhite},
     {"CompressedColourFirst", Movie("CWS", kColourFirst), true, 0x123456},
     {"OtherSignatureReadAsPlain", Movie("ZWS", kColourFirst), true, 0x123456},
     {"FlvPlayerShape", Movie("CWS", Body(Rect615x550(), {SetBackgroundColor(0xFF, 0xFF, 0xFF), Filler(13500)}), 13570, 8), true, kSwfWhite},
-    {"TagBehindFirst30BodyBytes", Movie("FWS", Body(Rect615x550(), {Filler(16), SetBackgroundColor(0x12, 0x34, 0x56)})), true, kSwfWhite},
-    {"TagStartAsLastBufferByte", Movie("FWS", Body(Rect615x550(), {Filler(14), SetBackgroundColor(0x12, 0x34, 0x56)})), false, 0},
-    {"ColourCutOffByBufferEnd", Movie("FWS", Body(Rect615x550(), {Filler(12), SetBackgroundColor(0x12, 0x34, 0x56)})), false, 0},
-    {"CompressedLength30ScansOnly22Bytes", Movie("CWS", kColourAt22, 30), true, kSwfWhite},
-    {"CompressedFullLengthScans30Bytes", Movie("CWS", kColourAt22), true, 0x123456},
+    // Not found by the pair scan: the first frame is walked tag by tag.
+    {"PlainTagBehindLongTag", Movie("FWS", kColourBehindLongTag), true, 0x123456},
+    {"CompressedTagBehindLongTag", Movie("CWS", kColourBehindLongTag), true, 0x123456},
+    {"TagAfterPairedTagStart", Movie("FWS", kColourAfterPairedStart), true, 0x123456},
+    {"TagInLongForm", Movie("CWS", kColourInLongForm), true, 0x123456},
+    {"NoTagInFirstFrame", Movie("FWS", Body(Rect615x550(), {Filler(100)})), true, kSwfWhite},
+    {"TagInSecondFrameOnly", Movie("FWS", Body(Rect615x550(), {Filler(30), Tag(1, {}), kColour})), true, kSwfWhite},
+    {"PlainCutOffInsideTag", Truncated(Movie("FWS", kColourBehindLongTag), 8 + 13 + 6 + 600 + 3), true, kSwfWhite},
+    {"PlainCutOffInsideLongTag", Truncated(Movie("FWS", kColourBehindLongTag), 8 + 13 + 6 + 300), true, kSwfWhite},
+    {"CompressedCutOffInsideLongTag", Truncated(Movie("CWS", kColourBehindLongTag), 300), true, kSwfWhite},
+    {"OtherSignatureIsNotWalked", Movie("ZWS", kColourBehindLongTag), true, kSwfWhite},
+    // What the pair scan decides stands: a failure inside the head stays black.
+    {"TagStartAsLastBufferByte", Movie("FWS", Body(Rect615x550(), {Filler(14), kColour})), false, 0},
+    {"ColourCutOffByBufferEnd", Movie("FWS", Body(Rect615x550(), {Filler(12), kColour})), false, 0},
+    {"CompressedLength30CutsHeadAt22", Movie("CWS", kColourAt20, 30), false, 0},
+    {"CompressedFullLengthScans30Bytes", Movie("CWS", kColourAt20), true, 0x123456},
     {"DoubledTagStartIsNoTag", RawTail({0x43, 0x43, 0x02, 0x12, 0x34, 0x56}), true, kSwfWhite},
     {"TripledTagStartPairsOff", RawTail({0x43, 0x43, 0x43, 0x02, 0x12, 0x34, 0x56}), true, 0x123456},
     {"RectNbits0", ColourBehindRect(0, 0), true, 0x123456},

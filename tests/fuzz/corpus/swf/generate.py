@@ -40,6 +40,8 @@ SEEDS = {
     "tag_behind_30_bytes.swf": movie(b"FWS", body(tag(2, bytes(16)), COLOUR)),
     "tripled_tag_start.swf": movie(b"FWS", body(b"\x43\x43\x43\x02\x12\x34\x56")),
     "plain_20_bytes.swf": movie(b"FWS", body(COLOUR))[:20],
+    "compressed_behind_long_tag.swf": movie(b"CWS", body(tag(77, b"m" * 300), COLOUR)),
+    "long_form_tag.swf": movie(b"FWS", body(struct.pack("<HI", 9 << 6 | 0x3F, 3) + b"\x12\x34\x56")),
 }
 
 for name, data in SEEDS.items():
