@@ -9,6 +9,7 @@
 
 #include "Error.h"
 #include "LessonWeb.h"
+#include "MovieBridge.h"
 
 namespace kel {
 
@@ -35,6 +36,10 @@ void TFlashBridge::fsCommand(int id, const QString& command, const QString& args
     emit movieCommand(id, command, args, callbacks);
 }
 
+void TFlashBridge::bridgeReady(int id, const QStringList& callbacks) {
+    emit movieBridgeReady(id, callbacks);
+}
+
 TWebFlashControl::TWebFlashControl(TLessonWeb& web, QWidget* parent)
     : TFlashControl(parent), FWeb(web), FBridge(new TFlashBridge(this)) {
     setAutoFillBackground(true);
@@ -46,6 +51,7 @@ TWebFlashControl::TWebFlashControl(TLessonWeb& web, QWidget* parent)
     });
     connect(FBridge, &TFlashBridge::movieLoaded, this, &TWebFlashControl::MovieLoaded);
     connect(FBridge, &TFlashBridge::movieCommand, this, &TWebFlashControl::MovieCommand);
+    connect(FBridge, &TFlashBridge::movieBridgeReady, this, &TWebFlashControl::BridgeReady);
 }
 
 void TWebFlashControl::SetMovie(const QString& movie) {
@@ -57,6 +63,9 @@ void TWebFlashControl::SetMovie(const QString& movie) {
     ++FLoadId;
     FReadyState = 0;
     FCallbacks.clear();
+    FFirstFrameDrawn = false;
+    FBridged = false;
+    FBridgeReady = false;
     FLoadPending = true;
     ScheduleCommit();
 }
@@ -67,17 +76,26 @@ void TWebFlashControl::SetBackgroundColor(int color) {
     ScheduleCommit();
 }
 
-void TWebFlashControl::TSetProperty(const QString& target, int property, const QString&) {
-    throw Error("The Flash emulator cannot set property " + std::to_string(property) + " of " +
-                target.toStdString());
+void TWebFlashControl::TSetProperty(const QString& target, int property, const QString& value) {
+    if (!FBridgeReady)
+        throw Error("The movie's clips cannot be reached: property " + std::to_string(property) +
+                    " of " + target.toStdString() + " is not set");
+    emit FBridge->callMovie(
+        FLoadId, "kelTSetProperty",
+        {QString::fromStdString(BridgeTarget(target.toStdString())), property, value});
 }
 
 void TWebFlashControl::SetVariable(const QString& name, const QString& value) {
-    if (!FCallbacks.contains("SetVariable"))
-        throw Error("The movie cannot take the variable " + name.toStdString());
     const QUrl file = QFileInfo(value).isAbsolute() ? FWeb.LessonUrl(value) : QUrl();
     const QString handed = file.isEmpty() ? value : file.toString(QUrl::FullyEncoded);
-    emit FBridge->callMovie(FLoadId, "SetVariable", {name, handed});
+    if (FBridgeReady)
+        emit FBridge->callMovie(
+            FLoadId, "kelSetVariable",
+            {QString::fromStdString(BridgeVariable(name.toStdString())), handed});
+    else if (FCallbacks.contains("SetVariable"))
+        emit FBridge->callMovie(FLoadId, "SetVariable", {name, handed});
+    else
+        throw Error("The movie cannot take the variable " + name.toStdString());
 }
 
 void TWebFlashControl::ScheduleCommit() {
@@ -101,6 +119,7 @@ void TWebFlashControl::Commit() {
     const QUrl url = FWeb.LessonUrl(FMovie);
     if (url.isEmpty()) {
         FLoadPending = false;
+        FWeb.ServeWithBridge({});
         if (FPageReady)
             emit FBridge->unloadMovie();
         return;
@@ -110,6 +129,7 @@ void TWebFlashControl::Commit() {
     if (!FPageReady)
         return;  // the page's start commits again
     FLoadPending = false;
+    FBridged = FWeb.ServeWithBridge(FMovie);
     emit FBridge->loadMovie(FLoadId, url.toString(QUrl::FullyEncoded), colour);
 }
 
@@ -146,9 +166,24 @@ void TWebFlashControl::MovieLoaded(int id, const QStringList& callbacks) {
     if (id != FLoadId)
         return;
     FCallbacks = callbacks;
-    FReadyState = kReadyStateComplete;
+    FFirstFrameDrawn = true;
     if (FCover)
         FCover->hide();
+    ReportCompleteWhenReady();
+}
+
+void TWebFlashControl::BridgeReady(int id, const QStringList& callbacks) {
+    if (id != FLoadId || !FBridged)
+        return;
+    FCallbacks = callbacks;
+    FBridgeReady = true;
+    ReportCompleteWhenReady();
+}
+
+void TWebFlashControl::ReportCompleteWhenReady() {
+    if (FReadyState == kReadyStateComplete || !FFirstFrameDrawn || (FBridged && !FBridgeReady))
+        return;
+    FReadyState = kReadyStateComplete;
     if (OnReadyStateChange)
         OnReadyStateChange(kReadyStateComplete);
 }

@@ -4,8 +4,12 @@
 //
 // The window's calls are synchronous, the page is not. The control keeps on its side what the
 // page has reported (the ready state, the callbacks the movie registered) and numbers each load,
-// so events of a movie that has been replaced are dropped. A movie set during a command is
-// loaded when the command has ended, together with the background colour set in the same
+// so events of a movie that has been replaced are dropped.
+//
+// An AVM1 movie is served with a loader of the bridge movie added (see MovieBridge.h), which
+// reaches its clips and variables. Such a movie is at ready state 4 once it has drawn its first
+// frame and the bridge has come, so that what is done at 4 reaches the clips. A movie set during a
+// command is loaded when the command has ended, together with the background colour set in the same
 // command, so that colour is the one the emulator starts the movie with.
 
 #include <QObject>
@@ -30,6 +34,7 @@ class TFlashBridge : public QObject {
     Q_INVOKABLE void loaded(int id, const QStringList& callbacks);
     Q_INVOKABLE void fsCommand(int id, const QString& command, const QString& args,
                                const QStringList& callbacks);
+    Q_INVOKABLE void bridgeReady(int id, const QStringList& callbacks);
 
   signals:
     void loadMovie(int id, const QString& url, const QString& colour);
@@ -43,6 +48,7 @@ class TFlashBridge : public QObject {
     void movieLoaded(int id, const QStringList& callbacks);
     void movieCommand(int id, const QString& command, const QString& args,
                       const QStringList& callbacks);
+    void movieBridgeReady(int id, const QStringList& callbacks);
 };
 
 class TWebFlashControl : public TFlashControl {
@@ -53,10 +59,13 @@ class TWebFlashControl : public TFlashControl {
     void SetMovie(const QString& movie) override;
     int BackgroundColor() const override { return FBackgroundColor; }
     void SetBackgroundColor(int color) override;
-    // The emulator offers no way to reach a movie's clips: always fails.
+    // Through the bridge; fails while it has not come (an AVM2 movie, one that could not be
+    // read, one still loading). The bridge acts later, on the page: a clip that is not there
+    // is not reported.
     void TSetProperty(const QString& target, int property, const QString& value) override;
-    // Calls the movie's ExternalInterface callback "SetVariable"; fails for movies without one.
-    // A value naming a file of the work folder is handed over as its lesson URL.
+    // Through the bridge, else the movie's own ExternalInterface callback "SetVariable"; fails
+    // for a movie with neither. A value naming a file of the work folder is handed over as its
+    // lesson URL.
     void SetVariable(const QString& name, const QString& value) override;
 
     int ReadyState() const { return FReadyState; }
@@ -72,6 +81,9 @@ class TWebFlashControl : public TFlashControl {
     void MovieLoaded(int id, const QStringList& callbacks);
     void MovieCommand(int id, const QString& command, const QString& args,
                       const QStringList& callbacks);
+    void BridgeReady(int id, const QStringList& callbacks);
+    // Ready state 4 once the first frame is drawn and, for a bridged movie, the bridge has come.
+    void ReportCompleteWhenReady();
 
     TLessonWeb& FWeb;
     TFlashBridge* FBridge;
@@ -86,6 +98,9 @@ class TWebFlashControl : public TFlashControl {
     int FLoadId = 0;
     int FReadyState = 0;
     QStringList FCallbacks;
+    bool FFirstFrameDrawn = false;
+    bool FBridged = false;  // the movie is served with the bridge loader
+    bool FBridgeReady = false;
 };
 
 }  // namespace kel

@@ -1,5 +1,6 @@
 #include "LessonWeb.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,10 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWidget>
+
+#include <span>
+
+#include "MovieBridge.h"
 
 namespace kel {
 
@@ -42,8 +47,11 @@ QByteArray MimeTypeOf(const QString& file) {
 
 class TLessonSchemeHandler : public QWebEngineUrlSchemeHandler {
   public:
-    TLessonSchemeHandler(TLessonWebSetup setup, QObject* parent)
-        : QWebEngineUrlSchemeHandler(parent), FSetup(std::move(setup)) {}
+    TLessonSchemeHandler(TLessonWebSetup setup, std::shared_ptr<const TServedMovie> served,
+                         QObject* parent)
+        : QWebEngineUrlSchemeHandler(parent),
+          FSetup(std::move(setup)),
+          FServed(std::move(served)) {}
 
     void requestStarted(QWebEngineUrlRequestJob* job) override {
         if (job->requestMethod() != "GET") {
@@ -51,6 +59,13 @@ class TLessonSchemeHandler : public QWebEngineUrlSchemeHandler {
             return;
         }
         const QString file = FileFor(job->requestUrl());
+        if (!file.isEmpty() && file == FServed->File) {
+            auto* buffer = new QBuffer(job);
+            buffer->setData(FServed->Bytes);
+            buffer->open(QIODevice::ReadOnly);
+            job->reply(MimeTypeOf(file), buffer);
+            return;
+        }
         auto* device = new QFile(file, job);
         if (file.isEmpty() || !device->open(QIODevice::ReadOnly)) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
@@ -72,6 +87,7 @@ class TLessonSchemeHandler : public QWebEngineUrlSchemeHandler {
     }
 
     TLessonWebSetup FSetup;
+    std::shared_ptr<const TServedMovie> FServed;
 };
 
 // A lesson page never brings up a box of its own in front of the class.
@@ -159,12 +175,30 @@ QWebEnginePage* TLessonWeb::NewPage(QWidget* parent) {
     return new TQuietPage(&Profile(), parent);
 }
 
+bool TLessonWeb::ServeWithBridge(const QString& path) {
+    *FServed = {};
+    const QString file = QFileInfo(path).canonicalFilePath();
+    QFile movie(file);
+    if (file.isEmpty() || !movie.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = movie.readAll();
+    const std::optional<std::vector<uint8_t>> served = AddBridgeLoader(
+        std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())),
+        PlayerFileUrl("flashbridge.swf").toString(QUrl::FullyEncoded).toStdString());
+    if (!served)
+        return false;
+    *FServed = {
+        file, QByteArray(reinterpret_cast<const char*>(served->data()), qsizetype(served->size()))};
+    return true;
+}
+
 QWebEngineProfile& TLessonWeb::Profile() {
     if (FProfile)
         return *FProfile;
     // Off the record: nothing of a lesson is kept on disk by the engine.
     FProfile = new QWebEngineProfile(QCoreApplication::instance());
-    FProfile->installUrlSchemeHandler(kLessonScheme, new TLessonSchemeHandler(FSetup, FProfile));
+    FProfile->installUrlSchemeHandler(kLessonScheme,
+                                      new TLessonSchemeHandler(FSetup, FServed, FProfile));
     QWebEngineSettings& settings = *FProfile->settings();
     settings.setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     settings.setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);

@@ -7,8 +7,11 @@
 // of it, no file:// reads. The player's own page and the Flash emulator are served under
 // "kel://lesson/~kelplayer/", from the program's resources and its installed data.
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
+
+#include <memory>
 
 class QWebEnginePage;
 class QWebEngineProfile;
@@ -37,6 +40,14 @@ struct TLessonWebSetup {
     QString ChineseFont;  // the installed family that stands for "宋体", "黑体" and the like
 };
 
+// The one lesson file served otherwise than as it lies in the work folder: the Flash control's
+// movie, with the bridge loader added. Shared with the scheme handler, which the engine's
+// profile owns.
+struct TServedMovie {
+    QString File;  // canonical path
+    QByteArray Bytes;
+};
+
 class TLessonWeb {
   public:
     explicit TLessonWeb(TLessonWebSetup setup);
@@ -54,11 +65,18 @@ class TLessonWeb {
     // windows and file choosers are refused).
     QWebEnginePage* NewPage(QWidget* parent);
 
+    // From now on the lesson file `path` is served with the bridge movie's loader added to its
+    // first frame, as long as it is the last file given here; true when it could be (an AVM1
+    // movie that reads), false when it is served as it lies. An empty path serves every file
+    // as it lies.
+    bool ServeWithBridge(const QString& path);
+
   private:
     QWebEngineProfile& Profile();
 
     TLessonWebSetup FSetup;
     QWebEngineProfile* FProfile = nullptr;
+    std::shared_ptr<TServedMovie> FServed = std::make_shared<TServedMovie>();
 };
 
 }  // namespace kel

@@ -26,6 +26,29 @@ constexpr int64_t kMaxTwips = (int64_t{1} << 30) - 1;
 constexpr uint8_t kActionGetUrl = 0x83;
 constexpr uint8_t kActionStop = 0x07;
 constexpr uint8_t kActionEnd = 0x00;
+constexpr uint8_t kActionPop = 0x17;
+constexpr uint8_t kActionGetVariable = 0x1C;
+constexpr uint8_t kActionSetVariable = 0x1D;
+constexpr uint8_t kActionSetProperty = 0x23;
+constexpr uint8_t kActionReturn = 0x3E;
+constexpr uint8_t kActionGetMember = 0x4E;
+constexpr uint8_t kActionCallMethod = 0x52;
+constexpr uint8_t kActionPush = 0x96;
+constexpr uint8_t kActionDefineFunction = 0x9B;
+// Push value types.
+constexpr uint8_t kPushString = 0;
+constexpr uint8_t kPushNull = 2;
+constexpr uint8_t kPushBool = 5;
+constexpr uint8_t kPushDouble = 6;
+
+// The versions the writer's tags and actions are valid in.
+constexpr int kMinVersion = 4;
+constexpr int kMaxVersion = 40;
+// FileAttributes: HasMetadata, ActionScript3; Metadata needs version 8, ActionScript 3 needs 9.
+constexpr uint8_t kHasMetadata = 0x10;
+constexpr uint8_t kActionScript3 = 0x08;
+constexpr int kFileAttributesVersion = 8;
+constexpr int kActionScript3Version = 9;
 
 // DefineFont2: the character codes are 16 bits wide, as SWF 6 and later require.
 constexpr uint8_t kFontWideCodes = 0x04;
@@ -33,8 +56,9 @@ constexpr uint8_t kFontWideCodes = 0x04;
 // the text is drawn with the system's font of the name given).
 constexpr uint8_t kEditTextFlags1 = 0x80 | 0x08 | 0x04 | 0x01;
 constexpr uint8_t kEditTextFlags2 = 0x10;
-// PlaceObject2: HasMatrix, HasCharacter.
+// PlaceObject2: HasMatrix, HasCharacter; HasName for a clip.
 constexpr uint8_t kPlaceFlags = 0x04 | 0x02;
+constexpr uint8_t kPlaceHasName = 0x20;
 // A text field's margin between its bounds and its text, on every side.
 constexpr int kTextGutter = 2;
 
@@ -199,10 +223,13 @@ class MovieWriter {
         if (!(rate >= 1 && rate <= 0xFFFF))
             throw Error(Format("frame rate %g is out of range (1/256 to 255)", FMovie.FrameRate));
 
+        CheckVersion();
+
         WriteRect(FOut, 0, int64_t{FMovie.Width} * kTwipsPerPixel, 0,
                   int64_t{FMovie.Height} * kTwipsPerPixel);
         FOut.U16(static_cast<uint16_t>(rate));  // 8.8 fixed point
         FOut.U16(1);                            // frame count
+        FileAttributesAndMetadata();
         // First, so that the colour lies within the body's head that players read it from.
         Buffer background;
         background.Rgb(FMovie.Background);
@@ -214,8 +241,12 @@ class MovieWriter {
             DefineFont(text.Font);
         for (const Text& text : FMovie.Texts)
             DefineEditText(text);
+        std::vector<Placement> clips;
+        for (const Clip& clip : FMovie.Clips)
+            clips.push_back(DefineClip(clip));
         for (size_t i = 0; i < FPlacements.size(); ++i)
-            PlaceObject(static_cast<uint16_t>(i + 1), FPlacements[i]);
+            PlaceObject(FOut, static_cast<uint16_t>(i + 1), FPlacements[i]);
+        PlaceClips(FOut, static_cast<uint16_t>(FPlacements.size() + 1), clips);
         DoAction();
         FrameLabelUpToHeadSize();
         WriteTag(FOut, TagCode::ShowFrame, {});
@@ -228,12 +259,19 @@ class MovieWriter {
         uint16_t Id;
         int X;
         int Y;
+        std::string Name;  // a clip's
     };
 
     uint16_t NewId() { return ++FLastId; }
 
-    // A rectangle of the solid fill, drawn clockwise from its top-left corner at (0, 0).
+    // A rectangle of the solid fill, drawn clockwise from its top-left corner at (0, 0), placed
+    // on the stage.
     void DefineShape(const Rect& rect) {
+        const uint16_t id = DefineRectShape(rect);
+        FPlacements.push_back({id, rect.X, rect.Y, {}});
+    }
+
+    uint16_t DefineRectShape(const Rect& rect) {
         CheckPosition("rectangle position", rect.X, rect.Y);
         CheckRange("rectangle width", rect.Width, 1, kMaxStageSize);
         CheckRange("rectangle height", rect.Height, 1, kMaxStageSize);
@@ -263,7 +301,7 @@ class MovieWriter {
             StraightEdge(body, dx, dy);
         body.Bits(0, 6);  // end of shape
         WriteTag(FOut, TagCode::DefineShape, body);
-        FPlacements.push_back({id, rect.X, rect.Y});
+        return id;
     }
 
     // A horizontal (dy 0) or vertical edge.
@@ -321,23 +359,85 @@ class MovieWriter {
         body.String("");  // no variable
         body.String(text.Content);
         WriteTag(FOut, TagCode::DefineEditText, body);
-        FPlacements.push_back({id, text.X, text.Y});
+        FPlacements.push_back({id, text.X, text.Y, {}});
     }
 
-    void PlaceObject(uint16_t depth, const Placement& placement) {
+    static void PlaceObject(Buffer& out, uint16_t depth, const Placement& placement) {
         Buffer body;
-        body.U8(kPlaceFlags);
+        body.U8(placement.Name.empty() ? kPlaceFlags : kPlaceFlags | kPlaceHasName);
         body.U16(depth);
         body.U16(placement.Id);
         WriteTranslation(body, int64_t{placement.X} * kTwipsPerPixel,
                          int64_t{placement.Y} * kTwipsPerPixel);
-        WriteTag(FOut, TagCode::PlaceObject2, body);
+        if (!placement.Name.empty())
+            body.String(placement.Name);
+        WriteTag(out, TagCode::PlaceObject2, body);
+    }
+
+    void CheckVersion() const {
+        CheckRange("version", FMovie.Version, kMinVersion, kMaxVersion);
+        if (FMovie.Avm2)
+            CheckRange("version of an ActionScript 3 movie", FMovie.Version, kActionScript3Version,
+                       kMaxVersion);
+        if (FMovie.MetadataSize > 0)
+            CheckRange("version of a movie with metadata", FMovie.Version, kFileAttributesVersion,
+                       kMaxVersion);
+    }
+
+    // FileAttributes and Metadata come first in the movies that have them, ahead of the colour.
+    void FileAttributesAndMetadata() {
+        if (!FMovie.Avm2 && FMovie.MetadataSize == 0)
+            return;
+        Buffer attributes;
+        attributes.U8((FMovie.Avm2 ? kActionScript3 : 0) |
+                      (FMovie.MetadataSize > 0 ? kHasMetadata : 0));
+        attributes.U8(0);
+        attributes.U16(0);
+        WriteTag(FOut, TagCode::FileAttributes, attributes);
+        if (FMovie.MetadataSize == 0)
+            return;
+        std::string text = "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"/>";
+        text.resize(std::max(text.size(), FMovie.MetadataSize - 1), ' ');
+        Buffer metadata;
+        metadata.String(text);
+        WriteTag(FOut, TagCode::Metadata, metadata);
+    }
+
+    // The clip's shapes and inner clips first, then the sprite that places them.
+    Placement DefineClip(const Clip& clip) {
+        if (clip.Name.empty())
+            throw Error("a clip needs a name");
+        CodePoints(clip.Name, "clip name");
+        CheckPosition("clip position", clip.X, clip.Y);
+        std::vector<Placement> rects;
+        for (const Rect& rect : clip.Rects)
+            rects.push_back({DefineRectShape(rect), rect.X, rect.Y, {}});
+        std::vector<Placement> inner;
+        for (const Clip& child : clip.Clips)
+            inner.push_back(DefineClip(child));
+        const uint16_t id = NewId();
+        Buffer body;
+        body.U16(id);
+        body.U16(1);  // frame count
+        for (size_t i = 0; i < rects.size(); ++i)
+            PlaceObject(body, static_cast<uint16_t>(i + 1), rects[i]);
+        PlaceClips(body, static_cast<uint16_t>(rects.size() + 1), inner);
+        WriteTag(body, TagCode::ShowFrame, {});
+        WriteTag(body, TagCode::End, {});
+        WriteTag(FOut, TagCode::DefineSprite, body);
+        return {id, clip.X, clip.Y, clip.Name};
+    }
+
+    static void PlaceClips(Buffer& out, uint16_t firstDepth, const std::vector<Placement>& clips) {
+        for (size_t i = 0; i < clips.size(); ++i)
+            PlaceObject(out, static_cast<uint16_t>(firstDepth + i), clips[i]);
     }
 
     // The FSCommands, then a stop: a movie of one frame would otherwise loop and send them
     // again and again.
     void DoAction() {
         Buffer body;
+        body.Append(FMovie.FrameActions.Bytes());
         for (const FsCommand& command : FMovie.FsCommands) {
             const std::string url = "FSCommand:" + command.Command;
             CodePoints(url, "FSCommand");
@@ -389,11 +489,97 @@ std::vector<uint8_t> Compress(const std::vector<uint8_t>& data) {
 
 }  // namespace
 
+Actions& Actions::Op(uint8_t code) {
+    FBytes.push_back(code);
+    return *this;
+}
+
+Actions& Actions::Record(uint8_t code, const std::vector<uint8_t>& body) {
+    if (body.size() > 0xFFFF)
+        throw Error(Format("action 0x%02X is too long", code));
+    FBytes.push_back(code);
+    FBytes.push_back(static_cast<uint8_t>(body.size()));
+    FBytes.push_back(static_cast<uint8_t>(body.size() >> 8));
+    FBytes.insert(FBytes.end(), body.begin(), body.end());
+    return *this;
+}
+
+Actions& Actions::PushString(std::string_view text) {
+    CodePoints(text, "pushed string");
+    Buffer body;
+    body.U8(kPushString);
+    body.String(text);
+    return Record(kActionPush, body.Bytes());
+}
+
+Actions& Actions::PushNumber(double value) {
+    // A double is stored as its two 32-bit halves, the high one first, each little-endian.
+    const auto bits = std::bit_cast<uint64_t>(value);
+    Buffer body;
+    body.U8(kPushDouble);
+    body.U32(static_cast<uint32_t>(bits >> 32));
+    body.U32(static_cast<uint32_t>(bits));
+    return Record(kActionPush, body.Bytes());
+}
+
+Actions& Actions::PushNull() {
+    return Record(kActionPush, {kPushNull});
+}
+
+Actions& Actions::PushBool(bool value) {
+    return Record(kActionPush, {kPushBool, static_cast<uint8_t>(value ? 1 : 0)});
+}
+
+Actions& Actions::GetVariable() {
+    return Op(kActionGetVariable);
+}
+
+Actions& Actions::SetVariable() {
+    return Op(kActionSetVariable);
+}
+
+Actions& Actions::GetMember() {
+    return Op(kActionGetMember);
+}
+
+Actions& Actions::SetProperty() {
+    return Op(kActionSetProperty);
+}
+
+Actions& Actions::CallMethod() {
+    return Op(kActionCallMethod);
+}
+
+Actions& Actions::Pop() {
+    return Op(kActionPop);
+}
+
+Actions& Actions::Return() {
+    return Op(kActionReturn);
+}
+
+Actions& Actions::DefineFunction(std::initializer_list<std::string_view> params,
+                                 const Actions& body) {
+    if (body.FBytes.size() > 0xFFFF)
+        throw Error("a function body is too long");
+    Buffer head;
+    head.String("");  // anonymous
+    head.U16(static_cast<uint16_t>(params.size()));
+    for (std::string_view param : params) {
+        CodePoints(param, "parameter name");
+        head.String(param);
+    }
+    head.U16(static_cast<uint16_t>(body.FBytes.size()));
+    Record(kActionDefineFunction, head.Bytes());
+    FBytes.insert(FBytes.end(), body.FBytes.begin(), body.FBytes.end());
+    return *this;
+}
+
 std::vector<uint8_t> WriteMovie(const Movie& movie, bool compress) {
     const std::vector<uint8_t> body = MovieWriter(movie).Body();
     Buffer out;
     out.Raw(compress ? "CWS" : "FWS");
-    out.U8(kVersion);
+    out.U8(movie.Version);
     out.U32(static_cast<uint32_t>(8 + body.size()));  // the inflated length for "CWS"
     out.Append(compress ? Compress(body) : body);
     return std::move(out.Bytes());

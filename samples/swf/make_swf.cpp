@@ -20,12 +20,22 @@ constexpr int kExitUsage = 2;
 constexpr const char* kUsage =
     "usage: make_swf OUT.swf [--compress] --stage W H --background RRGGBB [--fps N]\n"
     "                [--rect X Y W H RRGGBB]... [--text X Y FONT SIZE RRGGBB TEXT]...\n"
-    "                [--fscommand COMMAND ARGS]...\n\n"
+    "                [--fscommand COMMAND ARGS]...\n"
+    "                [--version N] [--avm2] [--metadata SIZE]\n"
+    "                [--clip PATH X Y]... [--clip-rect PATH X Y W H RRGGBB]...\n"
+    "                [--set-property TARGET INDEX VALUE]...\n\n"
     "Writes a movie of one frame for AVM1 (SWF version 8). Positions and sizes are stage\n"
     "pixels, X Y the top-left corner. Rectangles are solid and drawn in order, below the\n"
     "texts; a text is a read-only field in the device font FONT (the player draws it with\n"
     "the system's font of that name), SIZE pixels high. The frame sends the FSCommands in\n"
-    "order, then stops. --compress writes \"CWS\" (zlib), else \"FWS\"; --fps defaults to 12.\n";
+    "order, then stops. --compress writes \"CWS\" (zlib), else \"FWS\"; --fps defaults to 12.\n"
+    "--version sets the SWF version (4 to 40); --avm2 marks the movie ActionScript 3 (its\n"
+    "actions then do not run); --metadata puts a Metadata tag of SIZE bytes ahead of the\n"
+    "background colour. --clip places a movie clip, above the texts, named by the last\n"
+    "element of PATH (\"btt/quit\": a clip \"quit\" inside the clip \"btt\", given before it)\n"
+    "at X Y of its parent; --clip-rect draws a rectangle inside the clip PATH at X Y of its\n"
+    "space. --set-property makes the frame's own actions, before the FSCommands, set the\n"
+    "property INDEX (0 _x, 1 _y, 7 _visible) of the clip TARGET to VALUE.\n";
 
 class UsageError : public kel::Error {
   public:
@@ -77,6 +87,29 @@ class Arguments {
     size_t FNext = 0;
 };
 
+// The clip a PATH names ("btt/quit"): its parent must be there already, the clip itself is
+// added when `create`.
+kel::swf::Clip& ClipAt(std::vector<kel::swf::Clip>& clips, std::string_view path, bool create) {
+    const size_t slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
+    for (kel::swf::Clip& clip : clips) {
+        if (clip.Name != name)
+            continue;
+        if (slash == std::string_view::npos) {
+            if (create)
+                throw UsageError(kel::Format("clip %.*s is given twice",
+                                             static_cast<int>(path.size()), path.data()));
+            return clip;
+        }
+        return ClipAt(clip.Clips, path.substr(slash + 1), create);
+    }
+    if (create && slash == std::string_view::npos) {
+        clips.push_back({std::string(name), 0, 0, {}, {}});
+        return clips.back();
+    }
+    throw UsageError(kel::Format("no clip %.*s", static_cast<int>(name.size()), name.data()));
+}
+
 struct Options {
     std::string Out;
     bool Compress = false;
@@ -119,6 +152,39 @@ Options Parse(Arguments& args) {
             kel::swf::FsCommand& command = options.Movie.FsCommands.emplace_back();
             command.Command = args.Text("--fscommand COMMAND");
             command.Args = args.Text("--fscommand ARGS");
+        } else if (arg == "--version") {
+            const int version = args.Int("--version");
+            if (version < 0 || version > 0xFF)
+                throw UsageError(kel::Format("--version %d is not a version", version));
+            options.Movie.Version = static_cast<uint8_t>(version);
+        } else if (arg == "--avm2") {
+            options.Movie.Avm2 = true;
+        } else if (arg == "--metadata") {
+            const int size = args.Int("--metadata SIZE");
+            if (size < 1)
+                throw UsageError("--metadata SIZE must be 1 or more");
+            options.Movie.MetadataSize = static_cast<size_t>(size);
+        } else if (arg == "--clip") {
+            kel::swf::Clip& clip = ClipAt(options.Movie.Clips, args.Text("--clip PATH"), true);
+            clip.X = args.Int("--clip X");
+            clip.Y = args.Int("--clip Y");
+        } else if (arg == "--clip-rect") {
+            kel::swf::Clip& clip =
+                ClipAt(options.Movie.Clips, args.Text("--clip-rect PATH"), false);
+            kel::swf::Rect& rect = clip.Rects.emplace_back();
+            rect.X = args.Int("--clip-rect X");
+            rect.Y = args.Int("--clip-rect Y");
+            rect.Width = args.Int("--clip-rect W");
+            rect.Height = args.Int("--clip-rect H");
+            rect.Color = args.Color("--clip-rect colour");
+        } else if (arg == "--set-property") {
+            const std::string target = args.Text("--set-property TARGET");
+            const int index = args.Int("--set-property INDEX");
+            const std::string value = args.Text("--set-property VALUE");
+            options.Movie.FrameActions.PushString(target)
+                .PushNumber(index)
+                .PushString(value)
+                .SetProperty();
         } else if (arg.starts_with("-")) {
             throw UsageError(kel::Format("unknown option %s", arg.c_str()));
         } else if (options.Out.empty()) {

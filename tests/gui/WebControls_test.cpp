@@ -152,9 +152,16 @@ TEST_F(FlashBridge, KeepsWhatTheCurrentMovieReportsAndDropsReportsOfReplacedOnes
     EXPECT_THROW(Flash->SetVariable("_root.movieq", "x"), Error);
 }
 
-TEST_F(FlashBridge, ClipPropertiesCannotBeSet) {
-    LoadMovie("/elsewhere/movie.swf");
+// Only a movie served with the bridge loader reaches its clips, once the bridge has come; here
+// the movie is not served at all, so a report of a bridge is not believed.
+TEST_F(FlashBridge, ClipPropertiesCannotBeSetWithoutTheBridge) {
+    const int id = LoadMovie("/elsewhere/movie.swf");
     EXPECT_THROW(Flash->TSetProperty("btt/quit", 7, "0"), Error);
+    Bridge->loaded(id, {});
+    Bridge->bridgeReady(id, {"kelTSetProperty", "kelSetVariable"});
+    EXPECT_EQ(States, QList<int>{4});
+    EXPECT_THROW(Flash->TSetProperty("btt/quit", 7, "0"), Error);
+    EXPECT_THROW(Flash->SetVariable("_root.movieq", "x"), Error);
 }
 
 }  // namespace

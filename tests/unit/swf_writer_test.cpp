@@ -566,6 +566,18 @@ TEST(SwfWriter, RefusesWhatTheFormatCannotHold) {
         {[](Movie& m) { m.Texts[0].Content = "\xE4\xB8"; }, "text is not UTF-8"},
         {[](Movie& m) { m.Texts[0].Content = std::string("a\0b", 3); }, "text holds a NUL"},
         {[](Movie& m) { m.FsCommands[0].Args = "\x80"; }, "FSCommand argument string is not UTF-8"},
+        {[](Movie& m) { m.Version = 3; }, "version 3 is out of range"},
+        {[](Movie& m) { m.Avm2 = true; }, "version of an ActionScript 3 movie 8"},
+        {[](Movie& m) { m.Version = 7, m.MetadataSize = 10; },
+         "version of a movie with metadata 7"},
+        {[](Movie& m) {
+             m.Clips = {{"", 0, 0, {}, {}}};
+         },
+         "a clip needs a name"},
+        {[](Movie& m) {
+             m.Clips = {{"btt", 0, 0, {}, {{"\xFF", 0, 0, {}, {}}}}};
+         },
+         "clip name is not UTF-8"},
     };
     for (const auto& [change, message] : cases) {
         SCOPED_TRACE(message);
@@ -578,6 +590,138 @@ TEST(SwfWriter, RefusesWhatTheFormatCannotHold) {
             EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
         }
     }
+}
+
+// A sprite's own tags, after its id and frame count.
+std::vector<Tag> SpriteTags(const Tag& sprite) {
+    Reader in(sprite.Body);
+    in.U16();
+    EXPECT_EQ(in.U16(), 1) << "frame count";
+    std::vector<Tag> tags;
+    do {
+        const uint16_t codeAndLength = in.U16();
+        const uint32_t length = (codeAndLength & 0x3F) == 0x3F ? in.U32() : codeAndLength & 0x3F;
+        tags.push_back(
+            {TagCode{static_cast<uint16_t>(codeAndLength >> 6)}, false, in.Take(length)});
+    } while (tags.back().Code != TagCode::End);
+    EXPECT_EQ(in.Left(), 0u);
+    return tags;
+}
+
+// The name a PlaceObject2 gives its clip, "" for none.
+std::string PlacedName(const Tag& tag) {
+    Reader in(tag.Body);
+    const uint8_t flags = in.U8();
+    in.U16();
+    in.U16();
+    in.Bits(2);
+    const int bits = static_cast<int>(in.Bits(5));
+    in.Signed(bits);
+    in.Signed(bits);
+    return flags & 0x20 ? in.CString() : "";
+}
+
+TEST(SwfWriter, ClipsAreSpritesPlacedByNameInTheirParent) {
+    Movie written = Blank(640, 480, 0xFFFFFF, 12);
+    written.Rects = {{0, 0, 10, 10, 0x112233}};
+    Clip btt{"btt", 100, 300, {{5, 6, 7, 8, 0x445566}}, {}};
+    btt.Clips = {{"quit", 0, 0, {{0, 0, 80, 40, 0xD02020}}, {}}, {"bz", 200, -10, {}, {}}};
+    written.Clips = {btt};
+    const ParsedMovie movie = Parse(WriteMovie(written, true));
+
+    const std::vector<Tag> sprites = movie.All(TagCode::DefineSprite);
+    ASSERT_EQ(sprites.size(), 3u) << "quit, bz, then btt that holds them";
+    std::map<uint16_t, const Tag*> byId;
+    for (const Tag& tag : movie.Tags)
+        if (tag.Code == TagCode::DefineShape || tag.Code == TagCode::DefineSprite)
+            byId[static_cast<uint16_t>(tag.Body[0] | tag.Body[1] << 8)] = &tag;
+
+    // On the stage: the rectangle, then btt by name.
+    const std::vector<Tag> rootPlaces = movie.All(TagCode::PlaceObject2);
+    ASSERT_EQ(rootPlaces.size(), 2u);
+    EXPECT_EQ(PlacedName(rootPlaces[0]), "");
+    EXPECT_EQ(PlacedName(rootPlaces[1]), "btt");
+    const Placement bttPlace = ReadPlacement(rootPlaces[1]);
+    EXPECT_EQ(bttPlace.Flags, 0x26);
+    EXPECT_EQ(bttPlace.Depth, 2);
+    EXPECT_EQ(std::pair(bttPlace.X, bttPlace.Y), std::pair(int64_t{2000}, int64_t{6000}));
+    ASSERT_EQ(byId.at(bttPlace.Id)->Code, TagCode::DefineSprite);
+
+    // Inside btt: its rectangle, then quit and bz by name, each defined before btt.
+    std::vector<std::string> names;
+    std::vector<std::pair<int64_t, int64_t>> places;
+    for (const Tag& tag : SpriteTags(*byId.at(bttPlace.Id))) {
+        if (tag.Code != TagCode::PlaceObject2)
+            continue;
+        const Placement place = ReadPlacement(tag);
+        names.push_back(PlacedName(tag));
+        places.emplace_back(place.X, place.Y);
+        EXPECT_LT(place.Id, bttPlace.Id);
+        if (names.back() == "quit")
+            EXPECT_EQ(ReadShape(*byId.at(ReadPlacement(SpriteTags(*byId.at(place.Id))[0]).Id)).Fill,
+                      0xD02020u);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"", "quit", "bz"}));
+    using P = std::pair<int64_t, int64_t>;
+    EXPECT_EQ(places, (std::vector<P>{{100, 120}, {0, 0}, {4000, -200}}));
+}
+
+TEST(SwfWriter, VersionFileAttributesAndMetadataComeFirst) {
+    Movie written = Blank(100, 100, 0x123456, 12);
+    written.Version = 10;
+    written.Avm2 = true;
+    written.MetadataSize = 300;
+    const ParsedMovie movie = Parse(WriteMovie(written, false));
+    EXPECT_EQ(movie.Version, 10);
+    ASSERT_GE(movie.Tags.size(), 3u);
+    EXPECT_EQ(movie.Tags[0].Code, TagCode::FileAttributes);
+    EXPECT_EQ(movie.Tags[0].Body, (Bytes{0x18, 0, 0, 0})) << "HasMetadata, ActionScript3";
+    EXPECT_EQ(movie.Tags[1].Code, TagCode::Metadata);
+    EXPECT_EQ(movie.Tags[1].Body.size(), 300u);
+    EXPECT_EQ(movie.Tags[1].Body.back(), 0);
+    EXPECT_EQ(movie.Tags[2].Code, TagCode::SetBackgroundColor);
+
+    written.Version = 5;
+    written.Avm2 = false;
+    written.MetadataSize = 0;
+    const ParsedMovie plain = Parse(WriteMovie(written, true));
+    EXPECT_EQ(plain.Version, 5);
+    EXPECT_EQ(plain.Tags[0].Code, TagCode::SetBackgroundColor);
+}
+
+TEST(SwfWriter, FrameActionsComeBeforeTheFsCommands) {
+    Movie written = Blank(100, 100, 0xFFFFFF, 12);
+    written.FrameActions.PushString("box").PushNumber(0).PushString("400").SetProperty();
+    written.FsCommands = {{"lesson", "ready"}};
+    const ParsedMovie movie = Parse(WriteMovie(written, false));
+    const Tag action = movie.All(TagCode::DoAction).at(0);
+    // Push "box"; Push 0.0 as a double, its high half first; Push "400"; SetProperty.
+    const Bytes expected = {0x96, 5, 0,    0, 'b', 'o', 'x', 0,  //
+                            0x96, 9, 0,    6, 0,   0,   0,   0,   0,   0,
+                            0,    0, 0x96, 5, 0,   0,   '4', '0', '0', 0,  //
+                            0x23};
+    ASSERT_GE(action.Body.size(), expected.size());
+    EXPECT_EQ(Bytes(action.Body.begin(), action.Body.begin() + expected.size()), expected);
+    const Tag rest{TagCode::DoAction, false,
+                   Bytes(action.Body.begin() + expected.size(), action.Body.end())};
+    constexpr uint8_t kGetUrl = 0x83, kStop = 0x07;
+    EXPECT_EQ(ReadActions(rest),
+              (std::vector<Action>{{kGetUrl, "FSCommand:lesson", "ready"}, {kStop, {}, {}}}));
+}
+
+TEST(SwfActions, NumbersAreDoublesHighHalfFirstAndFunctionsCarryTheirBody) {
+    Actions number;
+    number.PushNumber(289.75);
+    // 289.75 = 0x40721C0000000000
+    EXPECT_EQ(number.Bytes(), (Bytes{0x96, 9, 0, 6, 0x00, 0x1C, 0x72, 0x40, 0, 0, 0, 0}));
+
+    Actions body;
+    body.PushBool(true).Return();
+    Actions function;
+    function.DefineFunction({"a", "bc"}, body).PushNull();
+    EXPECT_EQ(function.Bytes(), (Bytes{0x9B, 10, 0, 0, 2, 0,    'a', 0, 'b', 'c', 0, 6, 0,  //
+                                       0x96, 2,  0, 5, 1, 0x3E,                             //
+                                       0x96, 1,  0, 2}));
 }
 
 }  // namespace

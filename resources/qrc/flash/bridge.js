@@ -106,6 +106,13 @@ function load(id, url, colour) {
     player.load({ url, base, backgroundColor: colour, ...movieOptions }).catch(() => fail(id));
 }
 
+// Called by the bridge movie, which the player loads into a level of every AVM1 lesson movie,
+// once its callbacks for the player are offered.
+window.kelBridgeReady = function () {
+    if (current)
+        bridge.bridgeReady(current.id, callbacksOf(current.player));
+};
+
 function callMovie(id, name, args) {
     if (!current || current.id !== id || typeof current.player[name] !== "function")
         return;
