@@ -9,11 +9,6 @@
 #              Flash movies by make_swf (AVM1, SWF 8) on a 640x240 stage, wider than the 4:3
 #              screen: a rectangle, Chinese text in the device font 宋体, a caption in 黑体 or
 #              _sans, an FSCommand; one plain ("FWS"), one compressed ("CWS"), in other colours
-#   08b-buttons.swf
-#              a lesson movie of the vendor's kind by make_swf (SWF 6, compressed, 640x480): a
-#              root clip "btt" at (100, 300) holding its own quit button "quit" (red) and
-#              full-screen button "sf" (orange), which the player hides, and "bz" (white), which
-#              it moves to (289.75, -218.4) in btt's space, the stage's top right
 #   09-video.flv, 10-video.avi, 11-video.wmv
 #              10 s videos by ffmpeg (Sorenson H.263 + MP3, MS-MPEG4 v2 + MP3, WMV 8 + WMA 2),
 #              320x240, one colour with a caption on top and a small square moving along the
@@ -25,6 +20,11 @@
 #   13-program.exe, 14-windows.exe
 #              lesson programs from the build: a native one (Xlib, teal) and, when wine is
 #              installed, a Windows one (Win32, purple), each with caption buttons the player hides
+#   15-buttons.swf
+#              a lesson movie of the vendor's kind by make_swf (SWF 6, compressed, 640x480): a
+#              root clip "btt" at (100, 300) holding its own quit button "quit" (red) and
+#              full-screen button "sf" (orange), which the player hides, and "bz" (white), which
+#              it moves to (289.75, -218.4) in btt's space, the stage's top right
 # make_swf comes from the build: $MAKE_SWF, else ${BUILD_DIR:-<repo>/build}/samples/make_swf; the
 # lesson programs from the same samples/ folder.
 set -euo pipefail
@@ -94,7 +94,7 @@ printf '%b' "FWS\x0A\x2D\x00\x00\x00$swf_body" >"$out/movie.swf"
 
 # The vendor's lesson movies carry buttons of their own in a root clip "btt"; this one shows
 # where they would be: the caption says what the player does with them.
-"$make_swf" "$out/08b-buttons.swf" --compress --version 6 --stage 640 480 --background 2A6E3C \
+"$make_swf" "$out/15-buttons.swf" --compress --version 6 --stage 640 480 --background 2A6E3C \
     --text 40 40 宋体 32 FFFFFF '课件按钮' \
     --text 40 160 黑体 20 FFFFFF '红色、橙色的按钮由播放器隐藏，白色的移到右上角' \
     --clip btt 100 300 \
@@ -247,7 +247,6 @@ cat >"$out/demo.json" <<'JSON'
     {"file": "07-flash.swf", "name": "第七课 动画", "attributes": {"Style": "动画"}},
     {"file": "08-flash-cws.swf", "name": "第八课 压缩动画",
      "attributes": {"Writing": "压缩的动画（CWS）也能在上面写字。"}},
-    {"file": "08b-buttons.swf", "name": "第八课 课件按钮", "attributes": {"Style": "动画"}},
     {"file": "09-video.flv", "name": "第九课 FLV 视频", "compress": false,
      "attributes": {"Writing": "橙色的画面，440 赫兹的声音。"}},
     {"file": "10-video.avi", "name": "第十课 AVI 视频", "compress": false},
@@ -257,6 +256,7 @@ cat >"$out/demo.json" <<'JSON'
      "attributes": {"Writing": "文档课件：红色的标题，黄色的纸。"}},
     {"file": "13-program.exe", "name": "第十三课 课件程序"},
     {"file": "14-windows.exe", "name": "第十四课 Windows 课件程序"},
+    {"file": "15-buttons.swf", "name": "第十五课 课件按钮", "attributes": {"Style": "动画"}},
     {"item": 0, "package": "main"}
   ]
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# swfinfo on movies made here: plain and compressed heads, a tag too far in, a short file.
+# swfinfo on movies made here: plain and compressed heads, a tag behind a long one and one in
+# the second frame, a short file.
 # shellcheck source=tests/cli/lib.sh
 source "$(dirname "$0")/lib.sh"
 
@@ -22,8 +23,10 @@ movie() {
 
 movie "$work/plain.swf" FWS "$rect$rate_count\x43\x02\x12\x34\x56\xC7\x0Alesson\x00$end_tags"
 movie "$work/packed.swf" CWS "$rect$rate_count\x43\x02\x33\x66\x99\xC7\x0Alesson\x00$end_tags"
-# A 20-byte FrameLabel first puts the colour tag past the 30 body bytes the reader looks at.
+# A 20-byte FrameLabel first puts the colour tag past the 30 body bytes the reader scans; the
+# walk through the first frame's tags finds it. One in the second frame is not the movie's.
 movie "$work/late.swf" FWS "$rect$rate_count\xD4\x0A0123456789abcdefghi\x00\x43\x02\x12\x34\x56$end_tags"
+movie "$work/second.swf" FWS "$rect$rate_count\xD4\x0A0123456789abcdefghi\x00\x40\x00\x43\x02\x12\x34\x56$end_tags"
 printf 'FWS\x0A\x14\x00\x00\x00\x78\x00\x07\xD0\x00\x00\x17\x70\x00\x00\x0C\x01' >"$work/short.swf"
 
 # file | status | lines expected on stdout
@@ -34,7 +37,8 @@ while IFS='|' read -r file status expected; do
 done <<'CASES'
 plain.swf|0|signature: FWS;version: 10;length: 39;background: #123456
 packed.swf|0|signature: CWS;length: 39;background: #336699
-late.swf|0|background: #FFFFFF
+late.swf|0|background: #123456
+second.swf|0|background: #FFFFFF
 short.swf|1|signature: FWS;background: #000000
 CASES
 has "$work/err" "kelpack: $work/short.swf: the header could not be read to its end"

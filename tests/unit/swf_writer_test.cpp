@@ -657,9 +657,10 @@ TEST(SwfWriter, ClipsAreSpritesPlacedByNameInTheirParent) {
         names.push_back(PlacedName(tag));
         places.emplace_back(place.X, place.Y);
         EXPECT_LT(place.Id, bttPlace.Id);
-        if (names.back() == "quit")
+        if (names.back() == "quit") {
             EXPECT_EQ(ReadShape(*byId.at(ReadPlacement(SpriteTags(*byId.at(place.Id))[0]).Id)).Fill,
                       0xD02020u);
+        }
     }
     EXPECT_EQ(names, (std::vector<std::string>{"", "quit", "bz"}));
     using P = std::pair<int64_t, int64_t>;
