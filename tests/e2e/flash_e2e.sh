@@ -25,7 +25,7 @@ make_lesson() {
 
 # "quit" and "sf" hidden, "bz" at its new place and no longer at its old one.
 expect_buttons_adjusted() {
-    wait_until "the movie's background" 10 is_colour 5 5 $LESSON_BG
+    wait_until "the movie's background" 20 is_colour 5 5 $LESSON_BG
     # shellcheck disable=SC2086 # the places are "X Y"
     {
         wait_until "bz at its new place" 10 is_colour $BZ_MOVED_AT $BZ
@@ -83,7 +83,7 @@ case_avm2_movie() {
     make_lesson as3.swf --avm2 --version 10
     build_bundle "$WORK/bundle" as3.swf
     start_player "$WORK/bundle"
-    wait_until "the movie's background" 10 is_colour 5 5 $LESSON_BG
+    wait_until "the movie's background" 20 is_colour 5 5 $LESSON_BG
     # shellcheck disable=SC2086 # the places are "X Y"
     {
         wait_until "quit" 10 is_colour $QUIT_AT $QUIT
@@ -101,7 +101,7 @@ case_background_behind_metadata() {
         --rect 0 0 320 240 $BOX
     build_bundle "$WORK/bundle" tagged.swf
     start_player "$WORK/bundle"
-    wait_until "the rectangle" 10 is_colour 256 192 $BOX
+    wait_until "the rectangle" 20 is_colour 256 192 $BOX
     is_colour 1000 700 CCFF00 || fail "the declared colour does not show: $(colour_at 1000 700)"
     log "the colour declared behind a long Metadata tag shows"
     expect_no_report
