@@ -10,6 +10,8 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPixmap>
+#include <QTimer>
+#include <optional>
 
 #include "Error.h"
 #include "FileRemoval.h"
@@ -25,6 +27,11 @@ std::string GSystemDir;
 
 constexpr int kActivationTimeoutMs = 2000;
 const char kActivateRequest[] = "activate";
+// Followed by a blank and the bundle's path, percent-encoded so that any file name fits on the
+// request's one line.
+const char kOpenRequest[] = "open";
+// A request longer than any path's could be is no request of ours.
+constexpr qint64 kRequestLimit = 64 * 1024;
 
 // Named from the title and the user, inside the user's private folder, so no other user can
 // create or redirect it.
@@ -108,12 +115,16 @@ bool ShellDelete(const std::string& path) {
     return ok;
 }
 
-bool ActivateRunningInstance(const std::string& title) {
-    return platform::SendLocalRequest(InstanceSocketPath(title), kActivateRequest,
-                                      kActivationTimeoutMs);
+bool ActivateRunningInstance(const std::string& title, const std::string& bundle) {
+    const std::string request =
+        bundle.empty() ? std::string(kActivateRequest)
+                       : std::string(kOpenRequest) + " " +
+                             QByteArray::fromStdString(bundle).toPercentEncoding().toStdString();
+    return platform::SendLocalRequest(InstanceSocketPath(title), request, kActivationTimeoutMs);
 }
 
-TInstanceListener::TInstanceListener(const std::string& title, std::function<void()> activate)
+TInstanceListener::TInstanceListener(const std::string& title,
+                                     std::function<void(const std::string& bundle)> activate)
     : FServer(new QLocalServer(this)), FActivate(std::move(activate)) {
     QString path = QString::fromStdString(InstanceSocketPath(title));
     FServer->setSocketOptions(QLocalServer::UserAccessOption);
@@ -125,13 +136,25 @@ TInstanceListener::TInstanceListener(const std::string& title, std::function<voi
         while (QLocalSocket* client = FServer->nextPendingConnection()) {
             QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
             QObject::connect(client, &QLocalSocket::readyRead, this, [this, client] {
-                if (!client->canReadLine())
+                if (!client->canReadLine()) {
+                    if (client->bytesAvailable() > kRequestLimit)
+                        client->disconnectFromServer();
                     return;
-                bool activate = client->readLine().trimmed() == kActivateRequest;
+                }
+                const QByteArray request = client->readLine(kRequestLimit).trimmed();
+                const QByteArray open = QByteArray(kOpenRequest) + " ";
+                std::optional<std::string> bundle;
+                if (request == kActivateRequest)
+                    bundle = std::string();
+                else if (request.startsWith(open) && request.size() > open.size())
+                    bundle =
+                        QByteArray::fromPercentEncoding(request.mid(open.size())).toStdString();
                 client->write("ok\n");
                 client->disconnectFromServer();
-                if (activate)
-                    FActivate();
+                // Carried out from the event loop, not inside the socket's own signal: opening
+                // another bundle takes a while and may show an error report.
+                if (bundle)
+                    QTimer::singleShot(0, this, [this, path = *bundle] { FActivate(path); });
             });
         }
     });

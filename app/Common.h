@@ -45,20 +45,22 @@ void ResourceToFile(const std::string& type, const std::string& name, const std:
 // failed.
 bool ShellDelete(const std::string& path);
 
-// Asks a running player of this user (found by `title`) to show and raise its window. True when
-// one was found.
-bool ActivateRunningInstance(const std::string& title);
+// Asks a running player of this user (found by `title`) to show and raise its window; with
+// `bundle` (an absolute path) to play that bundle from then on. True when one was found.
+bool ActivateRunningInstance(const std::string& title, const std::string& bundle = {});
 
-// Listens for ActivateRunningInstance of later starts and calls `activate` for each request.
+// Listens for ActivateRunningInstance of later starts and calls `activate` for each request,
+// with the bundle the request names (empty: none).
 class TInstanceListener : public QObject {
   public:
-    TInstanceListener(const std::string& title, std::function<void()> activate);
+    TInstanceListener(const std::string& title,
+                      std::function<void(const std::string& bundle)> activate);
     // False when the listening socket could not be made; the player then runs undiscoverable.
     bool Listening() const;
 
   private:
     QLocalServer* FServer;
-    std::function<void()> FActivate;
+    std::function<void(const std::string& bundle)> FActivate;
 };
 
 void FillBitmap(QImage& bitmap, const QColor& colour);

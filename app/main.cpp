@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -91,6 +92,13 @@ bool CarriesBundle(const std::string& executable) {
     return imageEnd && size > 0 && static_cast<uint64_t>(size) > *imageEnd;
 }
 
+// The bundle's file as the running player can open it: its own executable by its real path.
+std::string HandedOver(const std::string& bundle) {
+    std::error_code failed;
+    const std::filesystem::path real = std::filesystem::canonical(bundle, failed);
+    return failed ? bundle : real.string();
+}
+
 // What a later start asks of the running player: show its window again and bring it forward.
 void BringToFront(QWidget& window) {
     window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowFullScreen);
@@ -121,12 +129,21 @@ int main(int argc, char** argv) {
             break;
     }
 
-    const std::string bundle = line.File.value_or(kel::platform::OwnExecutablePath());
+    const std::string bundle = line.File ? std::filesystem::absolute(*line.File).string()
+                                         : kel::platform::OwnExecutablePath();
     std::string refusal;
-    if (line.File)
+    if (line.File) {
         refusal = BundleRefusal(bundle);
-    else if (!CarriesBundle(bundle))
+    } else if (!CarriesBundle(bundle)) {
+        // Nothing to play here; a running player is brought to the front.
+        try {
+            kel::InitCommon();
+            kel::ActivateRunningInstance(kel::kApplicationTitle);
+        } catch (const std::exception&) {
+            // No private folder, so no running player to reach either.
+        }
         return 0;
+    }
 
     if (refusal.empty()) {
         try {
@@ -137,8 +154,9 @@ int main(int argc, char** argv) {
     }
 
     // The running player has our title from its start on; this process has no window yet, so
-    // it never finds itself. It ends without touching any temporary file.
-    if (refusal.empty() && kel::ActivateRunningInstance(kel::kApplicationTitle))
+    // it never finds itself. It hands its bundle over, checked above, and ends without touching
+    // any temporary file: the running player plays that bundle unless it is its own.
+    if (refusal.empty() && kel::ActivateRunningInstance(kel::kApplicationTitle, HandedOver(bundle)))
         return 0;
     if (!refusal.empty() && !HasDisplay()) {
         std::fprintf(stderr, "kelPlayer: %s\n", kel::ErrorReportText(refusal).c_str());
@@ -160,9 +178,14 @@ int main(int argc, char** argv) {
     const QString chineseFont = kel::SubstituteChineseFonts();
 
     kel::TfrmZRPlay* player = nullptr;
-    kel::TInstanceListener listener(kel::kApplicationTitle, [&player] {
-        if (player)
-            kel::RunGuarded([player] { BringToFront(*player); });
+    kel::TInstanceListener listener(kel::kApplicationTitle, [&player](const std::string& other) {
+        if (!player)
+            return;
+        kel::RunGuarded([&] {
+            BringToFront(*player);
+            if (!other.empty())
+                player->ChangeBundle(other);
+        });
     });
 
     const QString tempDir = QString::fromStdString(kel::TempDir());

@@ -172,11 +172,6 @@ void TfrmZRPlay::FormCreate() {
     FWritingBoard = std::make_unique<TfrmWriting>(this);
     FWritingBoard->Player = this;
 
-    FMainPackage = std::make_unique<TTarnPackageFile>();
-    FMainPackage->SetSignature(kPackageSignature);
-    FSecondPackage = std::make_unique<TTarnPackageFile>();
-    FSecondPackage->SetSignature(kPackageSignature);
-
     FToolbar->OnPlayPrevious = [this](QObject* sender) { PlayPrevious(sender); };
     FToolbar->OnPlayNext = [this](QObject* sender) { PlayNext(sender); };
     FToolbar->OnQuit = [this](QObject* sender) { ExitPlayer(sender); };
@@ -200,23 +195,46 @@ void TfrmZRPlay::FormCreate() {
 
 bool TfrmZRPlay::ReadTrailer() {
     try {
-        TBundleContents bundle = ReadBundle(FSetup.ExecutablePath);
-        const TBundleTrailer& trailer = bundle.Trailer;
-        FMainPackage->SetEmbedded(trailer.MainOffset, trailer.MainSize);
-        FSecondPackage->SetEmbedded(trailer.SecondOffset, trailer.SecondSize);
-        FHelpOffset = uint64_t{trailer.MainOffset} + trailer.HelpOffset;
-        FHelpSize = trailer.HelpSize;
-
-        std::ofstream out(CatalogueFile(), std::ios::binary | std::ios::trunc);
-        out.write(bundle.Catalogue.data(), static_cast<std::streamsize>(bundle.Catalogue.size()));
-        out.close();
-        if (!out)
-            throw Error("Cannot write the catalogue file " + CatalogueFile());
+        ApplyTrailer(ReadBundle(FSetup.ExecutablePath));
         return true;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "kelPlayer: the lesson bundle cannot be read: %s\n", error.what());
         return false;
     }
+}
+
+// New readers each time: a bundle without a second package must not keep another bundle's tree.
+void TfrmZRPlay::ApplyTrailer(const TBundleContents& bundle) {
+    const TBundleTrailer& trailer = bundle.Trailer;
+    FMainPackage = std::make_unique<TTarnPackageFile>();
+    FMainPackage->SetSignature(kPackageSignature);
+    FMainPackage->SetEmbedded(trailer.MainOffset, trailer.MainSize);
+    FSecondPackage = std::make_unique<TTarnPackageFile>();
+    FSecondPackage->SetSignature(kPackageSignature);
+    FSecondPackage->SetEmbedded(trailer.SecondOffset, trailer.SecondSize);
+    FHelpOffset = uint64_t{trailer.MainOffset} + trailer.HelpOffset;
+    FHelpSize = trailer.HelpSize;
+
+    std::ofstream out(CatalogueFile(), std::ios::binary | std::ios::trunc);
+    out.write(bundle.Catalogue.data(), static_cast<std::streamsize>(bundle.Catalogue.size()));
+    out.close();
+    if (!out)
+        throw Error("Cannot write the catalogue file " + CatalogueFile());
+}
+
+void TfrmZRPlay::ChangeBundle(const std::string& path) {
+    std::error_code unused;
+    if (std::filesystem::equivalent(path, FSetup.ExecutablePath, unused))
+        return;
+    // Read before anything of this bundle is closed, so that a file that changed since the later
+    // start checked it leaves this bundle playing.
+    const TBundleContents bundle = ReadBundle(path);
+    FormClose();
+    FSetup.ExecutablePath = path;
+    FTrans->ClearMarks();
+    FToolbar->atPrevious->setEnabled(false);
+    ApplyTrailer(bundle);
+    LoadCatalogue(CatalogueFile());
 }
 
 std::string TfrmZRPlay::WorkFolder() const {

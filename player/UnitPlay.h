@@ -12,6 +12,7 @@
 #include "Catalogue.h"
 #include "LessonControls.h"
 #include "LessonProgram.h"
+#include "Trailer.h"
 
 class QKeyEvent;
 class QTimer;
@@ -62,6 +63,13 @@ class TfrmZRPlay : public QWidget {
     // when the bundle carries none.
     void ShowHelp(QObject* sender);
 
+    // Plays the bundle of `path` (a later start's) instead of this one, unless it is the same file:
+    // this bundle is closed as at the end (stopped, its work folder and catalogue file deleted)
+    // and the other one opened as at the start, showing its first entry. Throws, with this bundle
+    // still playing, when the other one cannot be read.
+    void ChangeBundle(const std::string& path);
+    const std::string& BundlePath() const { return FSetup.ExecutablePath; }
+
     // True when the trailer could not be read: the caller ends the application without showing
     // the window.
     bool TerminateRequested() const { return FTerminateRequested; }
@@ -102,6 +110,8 @@ class TfrmZRPlay : public QWidget {
     void FormShow();
     void FormClose();
     bool ReadTrailer();
+    // Places fresh package readers where the trailer says and writes the catalogue file.
+    void ApplyTrailer(const TBundleContents& bundle);
     // A click on the bare Flash panel: the toolbar comes to the front, above every window.
     void pnlFlashClick();
     // The keyboard hook: runs toolbar actions for the player's keys and never consumes a key.

@@ -149,22 +149,32 @@ TEST(ResourceToFile, WritesTheResourceFoundWithoutRegardToCase) {
     }
 }
 
-TEST(OneInstance, ALaterStartReachesTheRunningPlayer) {
+// A later start reaches the running player with the bundle it names, whatever the file's name
+// holds, or with none.
+TEST(OneInstance, ALaterStartReachesTheRunningPlayerWithItsBundle) {
     TempFolder base;
     ScopedTmpDir tmp(base.Path().string());
     InitCommon();
     const std::string title = "测试播放器";
     EXPECT_FALSE(ActivateRunningInstance(title));
 
-    int activations = 0;
-    TInstanceListener listener(title, [&activations] { ++activations; });
+    std::vector<std::string> received;
+    TInstanceListener listener(
+        title, [&received](const std::string& bundle) { received.push_back(bundle); });
     ASSERT_TRUE(listener.Listening());
-    auto found = std::async(std::launch::async, [&] { return ActivateRunningInstance(title); });
-    QDeadlineTimer deadline(10000);
-    while (activations == 0 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_EQ(activations, 1);
-    EXPECT_TRUE(found.get());
+    for (const std::string& bundle : std::vector<std::string>{
+             "", "/home/教师/课件 第一册.exe", "/tmp/odd name\nwith a line break %20 and 100%",
+             "/" + std::string(3000, 'x')}) {
+        received.clear();
+        auto found =
+            std::async(std::launch::async, [&] { return ActivateRunningInstance(title, bundle); });
+        QDeadlineTimer deadline(10000);
+        while (received.empty() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_TRUE(found.get()) << bundle;
+        ASSERT_EQ(received.size(), 1u) << bundle;
+        EXPECT_EQ(received[0], bundle);
+    }
     EXPECT_FALSE(ActivateRunningInstance("another title"));
 }
 

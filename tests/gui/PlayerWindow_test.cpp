@@ -457,6 +457,60 @@ TEST_F(PlayerWindow, StartEmptiesTheWorkFolderAndCloseCleansUp) {
     EXPECT_TRUE(Reports.empty());
 }
 
+// A later start's bundle replaces the one playing: the first is closed as at the end, the other
+// opened as at the start. Its own file again, or a file that is no bundle, changes nothing.
+TEST_F(PlayerWindow, AnotherBundleReplacesThePlayingOneWithItsCleanUp) {
+    const fs::path temp = TempDir();
+    const fs::path work = temp / "Korvat_ZR";
+    const fs::path root = Folder.Path();
+    fs::create_directories(root / "a");
+    fs::create_directories(root / "b");
+    // A carries a second package; B has none, so its entry naming one must not reach A's.
+    const std::string a =
+        BuildBundle((root / "a").string(), {Picture("red.bmp", Qt::red), Plain("page.htm")},
+                    {{0, true}, {1, true}, {0, false}}, {Picture("second.bmp", Qt::green)});
+    const std::string b = BuildBundle((root / "b").string(), {Picture("blue.bmp", Qt::blue)});
+    ReplaceCatalogue(b, CatalogueXml({R"(ID="0" System="-1")", R"(ID="0" System="0")"}));
+    const std::string notABundle = Folder / "short.bin";
+    std::ofstream(notABundle) << "too short for a trailer";
+
+    auto window = OpenBundle(a);
+    Press(*window, Qt::Key_Space);
+    ASSERT_TRUE(fs::exists(work / "page.htm"));
+    std::ofstream(temp / "a.ept") << "package";
+    const std::string catalogueA = ReadText(window->CatalogueFile());
+    const int showings = Showings(*window);
+
+    for (const std::string& same : {a, (root / "a" / ".." / "a" / "bundle.bin").string()}) {
+        window->ChangeBundle(same);
+        EXPECT_EQ(Showings(*window), showings) << same;
+        EXPECT_TRUE(fs::exists(work / "page.htm")) << same;
+    }
+    EXPECT_THROW(window->ChangeBundle(notABundle), Error);
+    EXPECT_THROW(window->ChangeBundle((root / "missing.exe").string()), Error);
+    EXPECT_EQ(Showings(*window), showings);
+    EXPECT_TRUE(fs::exists(work / "page.htm"));
+    EXPECT_EQ(window->BundlePath(), a);
+
+    window->ChangeBundle(b);
+    EXPECT_EQ(window->BundlePath(), b);
+    EXPECT_EQ(Shown(*window), QColor(Qt::blue));
+    EXPECT_FALSE(fs::exists(work / "page.htm"));
+    EXPECT_FALSE(fs::exists(temp / "a.ept"));
+    EXPECT_NE(ReadText(window->CatalogueFile()), catalogueA);
+    EXPECT_FALSE(window->Toolbar().atPrevious->isEnabled());
+    EXPECT_TRUE(window->Toolbar().atNext->isEnabled());
+    EXPECT_TRUE(Reports.empty());
+    // B's entry in the second package it lacks is found nowhere, not in A's.
+    Press(*window, Qt::Key_Space);
+    ASSERT_EQ(Reports.size(), 1u);
+    EXPECT_EQ(Reports[0], "List index out of bounds (0)");
+
+    window->Toolbar().atExit->Execute();
+    EXPECT_FALSE(fs::exists(window->CatalogueFile()));
+    EXPECT_FALSE(fs::exists(work));
+}
+
 TEST_F(PlayerWindow, LessonMoviesAreAdjustedStepByStep) {
     const struct {
         QStringList Failing;
