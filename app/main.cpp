@@ -32,8 +32,10 @@ constexpr char kUsage[] =
     "  -h, --help     show this text\n"
     "      --version  show the version\n"
     "\n"
-    "Exit status: 0 when the player was closed or a running player was brought to the front,\n"
-    "1 when the bundle cannot be played, 2 when the command line is wrong.\n";
+    "A player already running is brought to the front; given another bundle, it plays that one.\n"
+    "\n"
+    "Exit status: 0 when the player was closed or a running player took the request, 1 when the\n"
+    "bundle cannot be played, 2 when the command line is wrong.\n";
 
 struct TCommandLine {
     enum { Play, Help, Version, Wrong } Action = Play;

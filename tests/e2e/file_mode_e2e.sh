@@ -89,22 +89,96 @@ $WORK/none.exe|cannot open: No such file or directory.
 CASES
 }
 
-# With a player running, "kelPlayer FILE" brings it to the front and ends, as a second start of a
-# bundle does.
+# second_start ARGS...: "kelPlayer ARGS" from the work folder while a player runs; it must end
+# with status 0 and print nothing.
+second_start() {
+    local status=0
+    (cd "$WORK" && timeout 10 "$WORK/kelPlayer" "$@") >"$WORK/second.out" 2>&1 || status=$?
+    [ $status = 0 ] || fail "kelPlayer $* ended with status $status"
+    [ ! -s "$WORK/second.out" ] || fail "kelPlayer $* printed: $(cat "$WORK/second.out")"
+}
+
+refusal_shown() { PLAYER_PID=$1 has_window "$APP_TITLE"; }
+
+private_state() {
+    (cd "$WORK/tmp/kelplayer-$UID" && ls -lR --time-style=full-iso . && md5sum TeachMaterial.xml)
+}
+
+# With a player running: a second start of its own bundle, or with no bundle, brings it to the
+# front and ends; one with a file that is no bundle is refused there, the player playing on; one
+# with another bundle hands it over and ends, and the player closes its bundle (stopped, work
+# files deleted) and plays the other one, also when that is a bundle started by itself.
 case_second_start() {
     make_windows_bundle
+    build_bundle "$WORK/other" blue.bmp red.bmp
+    bash "$HERE/../cli/windows_image.sh" "$WORK/program.exe"
+    mkdir -m 700 "$WORK/runtime"
+    export XDG_RUNTIME_DIR=$WORK/runtime
+    local private=$WORK/tmp/kelplayer-$UID
     start_player_on "$WORK/课件.exe"
     await_first_lesson $RED
-    xdotool windowminimize "$(window_titled "$MAIN_TITLE")"
-    wait_until "the player to be minimised" 10 is_not_colour 512 384 $RED
+    local player=$PLAYER_PID before
+    echo "left by the test" >"$private/Korvat_ZR/marker.txt"
+    before=$(private_state)
+
+    local args
+    for args in "./课件.exe" "$WORK/../$(basename "$WORK")/课件.exe" ""; do
+        xdotool windowminimize "$(window_titled "$MAIN_TITLE")"
+        wait_until "the player to be minimised" 10 is_not_colour 512 384 $RED
+        # shellcheck disable=SC2086  # no file at all when empty
+        second_start $args
+        expect_centre $RED
+        [ "$(private_state)" = "$before" ] || fail "kelPlayer $args touched the work files"
+        log "kelPlayer $args brought the player back, its files untouched"
+    done
+
+    "$WORK/kelPlayer" "$WORK/program.exe" 2>"$WORK/refused.log" &
+    local refused=$!
+    wait_until "the refusal's box" 15 refusal_shown $refused
+    grep -qF "kelPlayer: $WORK/program.exe: carries no lesson bundle" "$WORK/refused.log" ||
+        fail "the refusal said: $(cat "$WORK/refused.log")"
+    is_colour 20 20 $RED || fail "the player does not show its lesson beside the refusal"
+    import -window root "$WORK/refused.png"
+    log "screenshot: $WORK/refused.png"
+    timeout 10 xdotool windowactivate --sync \
+        "$(PLAYER_PID=$refused window_titled "$APP_TITLE")" >/dev/null
+    xdotool key Return
     local status=0
-    timeout 10 "$WORK/kelPlayer" "$WORK/bundle" >"$WORK/second.out" 2>&1 || status=$?
-    [ $status = 0 ] || fail "the second start ended with status $status"
-    [ ! -s "$WORK/second.out" ] || fail "the second start printed: $(cat "$WORK/second.out")"
+    wait $refused || status=$?
+    [ $status = 1 ] || fail "the refused start ended with status $status"
+    player_running || fail "the player ended"
     expect_centre $RED
-    player_running || fail "the first player ended"
-    log "a second kelPlayer FILE brought the first player back and ended with status 0"
+    [ "$(private_state)" = "$before" ] || fail "the refused start touched the work files"
+    log "kelPlayer program.exe was refused with status 1; the player plays on, files untouched"
+
+    second_start other
+    expect_centre $BLUE
+    [ "$PLAYER_PID" = "$player" ] && player_running || fail "the player did not go on"
+    [ ! -e "$private/Korvat_ZR/marker.txt" ] || fail "the first bundle's work files are left"
+    [ "$(private_state)" != "$before" ] || fail "the catalogue file is still the first bundle's"
+    import -window root "$WORK/other.png"
+    log "kelPlayer other: its first lesson shows, the first bundle's files are gone" \
+        "(screenshot: $WORK/other.png)"
+    activate "$MAIN_TITLE"
+    xdotool key space
+    expect_centre $RED
+    log "space steps through the new bundle"
+
+    # A bundle that runs by itself, as a double-click starts it.
+    echo "left by the test" >"$private/Korvat_ZR/marker.txt"
+    status=0
+    timeout 10 "$WORK/bundle" >"$WORK/second.out" 2>&1 || status=$?
+    [ $status = 0 ] || fail "the bundle started by itself ended with status $status"
+    expect_centre $RED
+    wait_until "the marker to be deleted" 10 test ! -e "$private/Korvat_ZR/marker.txt"
+    activate "$MAIN_TITLE"
+    xdotool key space
+    expect_centre $GREEN
+    log "the bundle started by itself took over, the files before deleted"
     close_player || fail "the player ended with status $?"
+    if [ -e "$private/TeachMaterial.xml" ] || [ -e "$private/Korvat_ZR" ]; then
+        fail "work files left after close: $(private_files)"
+    fi
 }
 
 # --help and --version answer on stdout; a wrong command line gets the usage on stderr and status
