@@ -1,15 +1,12 @@
 #include "ClientWindows.h"
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <sstream>
 #include <string>
+
+#include "Xcb.h"
 
 namespace kel::platform {
 
@@ -28,16 +25,6 @@ pid_t ParentOf(const std::filesystem::path& process) {
     long parent = 0;
     fields >> state >> parent;
     return fields ? static_cast<pid_t>(parent) : 0;
-}
-
-xcb_atom_t Intern(xcb_connection_t* connection, const char* name) {
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(
-            connection,
-            xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
-            nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 }  // namespace
@@ -67,28 +54,23 @@ std::vector<pid_t> ProcessTree(pid_t root) {
 }
 
 bool ShownByWindowManager(xcb_connection_t* connection, uint32_t window) {
-    const xcb_atom_t wmState = Intern(connection, "WM_STATE");
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-        xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, window, wmState, wmState, 0, 1), nullptr),
-        &std::free);
+    const xcb_atom_t wmState = xcb::InternAtom(connection, "WM_STATE");
     constexpr uint32_t kNormalState = 1;
-    return reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) == 4 &&
-           *static_cast<const uint32_t*>(xcb_get_property_value(reply.get())) == kNormalState;
+    return xcb::Values32(connection, window, wmState, wmState, 1) ==
+           std::vector<uint32_t>{kNormalState};
 }
 
 void RequestMaximised(xcb_connection_t* connection, uint32_t window) {
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
-    message.type = Intern(connection, "_NET_WM_STATE");
+    message.type = xcb::InternAtom(connection, "_NET_WM_STATE");
     message.data.data32[0] = 1;  // add
-    message.data.data32[1] = Intern(connection, "_NET_WM_STATE_MAXIMIZED_VERT");
-    message.data.data32[2] = Intern(connection, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    message.data.data32[1] = xcb::InternAtom(connection, "_NET_WM_STATE_MAXIMIZED_VERT");
+    message.data.data32[2] = xcb::InternAtom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ");
     message.data.data32[3] = 1;  // from an ordinary application
-    xcb_send_event(connection, 0, screen->root,
+    xcb_send_event(connection, 0, xcb::RootWindow(connection),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);

@@ -2,7 +2,6 @@
 
 #include <X11/cursorfont.h>
 #include <xcb/shape.h>
-#include <xcb/xcb.h>
 #include <xcb/xcb_image.h>
 
 #include <QAbstractNativeEventFilter>
@@ -12,53 +11,29 @@
 #include <QWidget>
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "PaneGrid.h"
+#include "QtXcb.h"
+#include "Xcb.h"
 
 namespace kel::platform {
 
 namespace {
 
-xcb_connection_t* QtConnection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-template <typename T>
-std::unique_ptr<T, decltype(&std::free)> Take(T* reply) {
-    return {reply, &std::free};
-}
-
-// The root of the display's first screen, the only one on any current X server (several
-// monitors are one screen).
-xcb_window_t RootWindow(xcb_connection_t* connection) {
-    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-}
-
 // The ancestor that is a child of the root: the window itself, or the frame a window manager
 // put around it. Stacking happens among the root's children.
 xcb_window_t TopLevelOf(xcb_connection_t* connection, xcb_window_t window) {
+    const xcb_window_t root = xcb::RootWindow(connection);
     for (;;) {
-        auto tree =
-            Take(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
-        if (!tree || tree->parent == tree->root || tree->parent == XCB_NONE)
+        const xcb_window_t parent = xcb::ParentOf(connection, window);
+        if (parent == root || parent == XCB_WINDOW_NONE)
             return window;
-        window = tree->parent;
+        window = parent;
     }
-}
-
-// The root's children, bottom to top.
-std::vector<xcb_window_t> StackingOrder(xcb_connection_t* connection, xcb_window_t root) {
-    auto tree = Take(xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr));
-    if (!tree)
-        return {};
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    return {children, children + xcb_query_tree_children_length(tree.get())};
 }
 
 uint16_t CursorGlyph(Qt::CursorShape shape) {
@@ -163,7 +138,7 @@ class XcbWindow : public Interface, public QAbstractNativeEventFilter {
     // they are painted, so nothing flickers.
     XcbWindow(xcb_connection_t* connection, const QRect& screen, const PaneGrid& grid, bool seen,
               const char* name)
-        : FConnection(connection), FRoot(RootWindow(connection)), FGrid(grid) {
+        : FConnection(connection), FRoot(xcb::RootWindow(connection)), FGrid(grid) {
         const uint32_t events = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                                 XCB_EVENT_MASK_POINTER_MOTION |
                                 (seen ? XCB_EVENT_MASK_EXPOSURE : 0);
@@ -295,8 +270,8 @@ class XcbOverlayWindow final : public XcbWindow<MarkWindow> {
           FPlayer(player) {
         // Mapping and restacking of top-level windows, on top of what Qt already asked of
         // the root (an event mask is per client, so it is extended, not replaced).
-        auto root = Take(xcb_get_window_attributes_reply(
-            connection, xcb_get_window_attributes(connection, FRoot), nullptr));
+        auto root = xcb::Get(connection, xcb_get_window_attributes_reply,
+                             xcb_get_window_attributes(connection, FRoot));
         FRootMask = root ? root->your_event_mask : 0;
         const uint32_t mask = FRootMask | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(connection, FRoot, XCB_CW_EVENT_MASK, &mask);
@@ -353,7 +328,7 @@ class XcbOverlayWindow final : public XcbWindow<MarkWindow> {
                 widget->testAttribute(Qt::WA_WState_Created))
                 onTop.push_back(TopLevelOf(FConnection, widget->winId()));
 
-        const std::vector<xcb_window_t> order = StackingOrder(FConnection, FRoot);
+        const std::vector<xcb_window_t> order = xcb::Children(FConnection, FRoot);
         const auto rank = [&](xcb_window_t window) {
             return std::find(order.begin(), order.end(), window) - order.begin();
         };
@@ -546,14 +521,14 @@ class XcbSurfaceWindow final : public XcbWindow<SurfaceWindow> {
 }  // namespace
 
 std::unique_ptr<MarkWindow> CreateXcbOverlayWindow(QWidget& player, const QRect& screen) {
-    xcb_connection_t* connection = QtConnection();
+    xcb_connection_t* connection = QtXcbConnection();
     if (!connection)
         return nullptr;
     return std::make_unique<XcbOverlayWindow>(connection, player, screen);
 }
 
 std::unique_ptr<SurfaceWindow> CreateXcbSurfaceWindow(const QRect& screen) {
-    xcb_connection_t* connection = QtConnection();
+    xcb_connection_t* connection = QtXcbConnection();
     if (!connection)
         return nullptr;
     return std::make_unique<XcbSurfaceWindow>(connection, screen);

@@ -54,7 +54,6 @@ class X11Windows {
     void ReleaseNavigationKeys(XWindow window);
 
   private:
-    XWindow ParentOf(XWindow window);
     bool Within(XWindow inner, XWindow outer);
 
     xcb_connection_t* FConnection;

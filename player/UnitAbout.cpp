@@ -1,16 +1,15 @@
 #include "UnitAbout.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include "GeneralErrorReport.h"
+#include "Screen.h"
 
 namespace kel {
 
@@ -98,9 +97,9 @@ TfrmAbout::TfrmAbout(QWidget* owner)
     setAutoFillBackground(true);
     setFixedSize(kClientWidth, kClientHeight);
     // Centred on the screen, placed here: Qt would centre it over the owner with a guessed frame.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    if (const QRect screen = platform::PrimaryScreenGeometry(); !screen.isEmpty()) {
         QRect centred = rect();
-        centred.moveCenter(screen->geometry().center());
+        centred.moveCenter(screen.center());
         setGeometry(centred);
     }
 

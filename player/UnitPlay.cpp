@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QStackedLayout>
 #include <QTimer>
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "HelpViewer.h"
 #include "LessonProgram.h"
 #include "Panels.h"
+#include "Screen.h"
 #include "TarnZLib.h"
 #include "ToolbarActions.h"
 #include "Trailer.h"
@@ -69,8 +69,7 @@ class TDrawingLock {
 };
 
 QRect ScreenRect() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? QRect(QPoint(0, 0), screen->geometry().size()) : QRect();
+    return QRect(QPoint(0, 0), platform::PrimaryScreenGeometry().size());
 }
 
 bool FileExists(const std::string& path) {

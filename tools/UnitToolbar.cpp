@@ -1,7 +1,5 @@
 #include "UnitToolbar.h"
 
-#include <xcb/xcb.h>
-
 #include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -10,17 +8,16 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
 #include <functional>
 
 #include "GeneralErrorReport.h"
+#include "Screen.h"
 #include "ScreenCursors.h"
 #include "SkinPopupMenu.h"
 #include "ToolButton.h"
 #include "ToolbarPictures.h"
-#include "WindowSystem.h"
 
 namespace kel {
 
@@ -66,11 +63,6 @@ class TMousePanel : public QWidget {
     std::function<void()> FOnMouseMove;
 };
 
-QSize ScreenSize() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize();
-}
-
 }  // namespace
 
 QPoint ToolbarPlacement(QSize screen, QSize window, bool shown) {
@@ -78,20 +70,10 @@ QPoint ToolbarPlacement(QSize screen, QSize window, bool shown) {
             (screen.height() - window.height()) / 2};
 }
 
-bool TMarkMouseFilter::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (FAtom == XCB_ATOM_NONE || eventType != "xcb_generic_event_t")
-        return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
-        return false;
-    const auto* client = static_cast<const xcb_client_message_event_t*>(message);
-    if (client->type != FAtom || client->format != 32 || client->window == XCB_WINDOW_NONE ||
-        client->window != FToolbar.internalWinId())
-        return false;
-    const uint32_t wparam = client->data.data32[0];
-    RunGuarded([&] { FToolbar.WMMarkMouse(wparam); });
-    return true;
-}
+TMarkMouseFilter::TMarkMouseFilter(TfrmToolbar& toolbar, uint32_t atom)
+    : ClientMessageFilter(
+          atom, [&toolbar] { return static_cast<uint64_t>(toolbar.internalWinId()); },
+          [&toolbar](uint32_t wparam) { RunGuarded([&] { toolbar.WMMarkMouse(wparam); }); }) {}
 
 // The window is placed and stacked by the program, past the window manager: a manager keeps a
 // window it manages at least partly on the screen (openbox a tenth of its width, more than the
@@ -109,7 +91,7 @@ TfrmToolbar::TfrmToolbar()
     RegisterScreenCursor(crPen, CursorResource("PEN1"));
     RegisterScreenCursor(crRubber, CursorResource("RUBBER"));
     RegisterScreenCursor(crCircle, CursorResource("CIRCLE"));
-    KeepWindowsOffTaskbar();
+    platform::KeepWindowsOffTaskbar();
 
     setWindowTitle(QCoreApplication::translate("TfrmToolbar", "工具栏"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -125,7 +107,8 @@ TfrmToolbar::TfrmToolbar()
     connect(tmrCheckMouseLeave, &QTimer::timeout, this,
             [this] { RunGuarded([this] { tmrCheckMouseLeaveTimer(); }); });
 
-    FMarkMouseFilter = std::make_unique<TMarkMouseFilter>(*this, InternAtom(kMarkMouseAtomName));
+    FMarkMouseFilter =
+        std::make_unique<TMarkMouseFilter>(*this, platform::InternAtom(kMarkMouseAtomName));
     QCoreApplication::instance()->installNativeEventFilter(FMarkMouseFilter.get());
 }
 
@@ -327,14 +310,14 @@ void TfrmToolbar::showEvent(QShowEvent* event) {
 }
 
 void TfrmToolbar::ShowToolbar() {
-    move(ToolbarPlacement(ScreenSize(), size(), true));
+    move(ToolbarPlacement(platform::PrimaryScreenGeometry().size(), size(), true));
     FToolbarShown = true;
     if (!tmrCheckMouseLeave->isActive())
         tmrCheckMouseLeave->start();
 }
 
 void TfrmToolbar::HideToolbar() {
-    move(ToolbarPlacement(ScreenSize(), size(), false));
+    move(ToolbarPlacement(platform::PrimaryScreenGeometry().size(), size(), false));
     FToolbarShown = false;
     tmrCheckMouseLeave->stop();
 }

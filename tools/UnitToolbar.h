@@ -7,7 +7,6 @@
 // whenever the mouse leaves it, and comes back when the mouse reaches the strip. Only its
 // frame and its button pictures are seen and take the mouse.
 
-#include <QAbstractNativeEventFilter>
 #include <QList>
 #include <cstdint>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "MarkOverlay.h"
 #include "SkinForm.h"
 #include "ToolbarActions.h"
+#include "WindowSystem.h"
 
 class QMenu;
 class QTimer;
@@ -45,16 +45,11 @@ inline constexpr uint32_t WM_LBUTTONUP = 514;
 // withdrawn so that only its leftmost 3 columns stay on the screen; vertically centred.
 QPoint ToolbarPlacement(QSize screen, QSize window, bool shown);
 
-// Accepts WM_MARKMOUSE from any sender: an X11 client message of the given atom, format 32,
+// Accepts WM_MARKMOUSE from any sender: a client message of the given atom, in 32-bit words,
 // sent to the toolbar's window, whose first data word is replayed by WMMarkMouse.
-class TMarkMouseFilter : public QAbstractNativeEventFilter {
+class TMarkMouseFilter : public platform::ClientMessageFilter {
   public:
-    TMarkMouseFilter(TfrmToolbar& toolbar, uint32_t atom) : FToolbar(toolbar), FAtom(atom) {}
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
-
-  private:
-    TfrmToolbar& FToolbar;
-    uint32_t FAtom;
+    TMarkMouseFilter(TfrmToolbar& toolbar, uint32_t atom);
 };
 
 class TfrmToolbar : public TSkinForm, public TToolbarActions {

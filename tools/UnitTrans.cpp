@@ -1,14 +1,13 @@
 #include "UnitTrans.h"
 
 #include <QBitmap>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 #include <algorithm>
 #include <cstdlib>
 
 #include "GeneralErrorReport.h"
 #include "MarkPen.h"
+#include "Screen.h"
 #include "UnitDraw.h"
 
 namespace kel {
@@ -16,24 +15,6 @@ namespace kel {
 namespace {
 
 constexpr int kRubberHalf = 8;  // the rubber erases a 16 x 16 square around the point
-
-// How many of the display's pixels Qt gives one of its own (2 on a screen scaled to 200 %).
-qreal PrimaryScale() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->devicePixelRatio() : 1.0;
-}
-
-// The primary screen in the display's pixels: the annotation windows are made without Qt, and
-// the marks are drawn pixel for pixel where Qt scales its windows too.
-QRect PrimaryScreenPixels() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return {};
-    const QRect geometry = screen->geometry();
-    const qreal scale = screen->devicePixelRatio();
-    return {QPoint(qRound(geometry.x() * scale), qRound(geometry.y() * scale)),
-            QSize(qRound(geometry.width() * scale), qRound(geometry.height() * scale))};
-}
 
 // A picture cursor as many whole times larger (its pixels stay sharp); others as they are.
 QCursor Enlarged(const QCursor& cursor, int times) {
@@ -59,8 +40,11 @@ QImage NoMarks(QSize size) {
 }  // namespace
 
 TfrmTrans::TfrmTrans(QWidget& player)
-    : TfrmTrans(PrimaryScreenPixels(), platform::CreateOverlayWindow(player, PrimaryScreenPixels()),
-                PrimaryScale()) {}
+    // The annotation windows are made without Qt, and the marks are drawn pixel for pixel where Qt
+    // scales its windows too.
+    : TfrmTrans(platform::PrimaryScreenPixels(),
+                platform::CreateOverlayWindow(player, platform::PrimaryScreenPixels()),
+                platform::PrimaryScreenScale()) {}
 
 TfrmTrans::TfrmTrans(const QRect& screen, std::unique_ptr<platform::MarkWindow> window, qreal scale)
     : FScale(scale),

@@ -1,15 +1,14 @@
 #include "UnitWriting.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <functional>
 
 #include "GeneralErrorReport.h"
+#include "Screen.h"
 #include "UnitPlay.h"
 
 namespace kel {
@@ -26,11 +25,6 @@ const QColor kBannerRows[TfrmWriting::kBannerHeight] = {
 constexpr int kPanelLine = 1;
 constexpr int kPanelBevel = 2;
 constexpr int kPanelInset = kPanelLine + kPanelBevel + 2;
-
-QSize PrimaryScreenSize() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize();
-}
 
 class TBanner : public QWidget {
   public:
@@ -151,7 +145,7 @@ void TfrmWriting::showEvent(QShowEvent* event) {
 }
 
 void TfrmWriting::PlaceAtBottom(int visible) {
-    const QSize screen = PrimaryScreenSize();
+    const QSize screen = platform::PrimaryScreenGeometry().size();
     setGeometry(0, screen.height() - visible, screen.width(), kBoardHeight);
 }
 

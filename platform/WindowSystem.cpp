@@ -1,48 +1,25 @@
 #include "WindowSystem.h"
 
-#include <xcb/xcb.h>
-
 #include <QGuiApplication>
 #include <QPlatformSurfaceEvent>
 #include <QPointer>
 #include <QWindow>
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <vector>
 
-namespace kel {
+#include "QtXcb.h"
+#include "Xcb.h"
+
+namespace kel::platform {
 
 namespace {
 
-xcb_connection_t* Connection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t Intern(xcb_connection_t* connection, const char* name) {
-    xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
 // Adds the skip states to the window's _NET_WM_STATE, keeping the states already there.
 void SkipTaskbar(xcb_connection_t* connection, xcb_window_t window) {
-    const xcb_atom_t state = Intern(connection, "_NET_WM_STATE");
-    std::vector<xcb_atom_t> states;
-    xcb_get_property_cookie_t cookie =
-        xcb_get_property(connection, 0, window, state, XCB_ATOM_ATOM, 0, 64);
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-        xcb_get_property_reply(connection, cookie, nullptr), &std::free);
-    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
-        const auto* first = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-        states.assign(first, first + xcb_get_property_value_length(reply.get()) / 4);
-    }
+    const xcb_atom_t state = xcb::InternAtom(connection, "_NET_WM_STATE");
+    std::vector<xcb_atom_t> states = xcb::Values32(connection, window, state, XCB_ATOM_ATOM, 64);
     for (const char* name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
-        const xcb_atom_t skip = Intern(connection, name);
+        const xcb_atom_t skip = xcb::InternAtom(connection, name);
         if (std::find(states.begin(), states.end(), skip) == states.end())
             states.push_back(skip);
     }
@@ -78,12 +55,12 @@ class TNoTaskbarRule : public QObject {
 }  // namespace
 
 uint32_t InternAtom(const char* name) {
-    xcb_connection_t* connection = Connection();
-    return connection ? Intern(connection, name) : xcb_atom_t{XCB_ATOM_NONE};
+    xcb_connection_t* connection = QtXcbConnection();
+    return connection ? xcb::InternAtom(connection, name) : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 void KeepWindowsOffTaskbar() {
-    xcb_connection_t* connection = Connection();
+    xcb_connection_t* connection = QtXcbConnection();
     static QPointer<TNoTaskbarRule> rule;
     if (!connection || rule)
         return;
@@ -94,4 +71,22 @@ void KeepWindowsOffTaskbar() {
             SkipTaskbar(connection, static_cast<xcb_window_t>(window->winId()));
 }
 
-}  // namespace kel
+ClientMessageFilter::ClientMessageFilter(uint32_t atom, std::function<uint64_t()> window,
+                                         std::function<void(uint32_t word)> receive)
+    : FAtom(atom), FWindow(std::move(window)), FReceive(std::move(receive)) {}
+
+bool ClientMessageFilter::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (FAtom == XCB_ATOM_NONE || eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+        return false;
+    const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+    if (client->type != FAtom || client->format != 32 || client->window == XCB_WINDOW_NONE ||
+        client->window != FWindow())
+        return false;
+    FReceive(client->data.data32[0]);
+    return true;
+}
+
+}  // namespace kel::platform
