@@ -1,55 +1,22 @@
 #include "HelpViewer.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
-#include <QTimer>
-#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <memory>
 
 #include "ClientWindows.h"
-#include "X11Windows.h"
 
 namespace kel {
 
 namespace {
 
-constexpr int kWatchIntervalMs = 200;
-constexpr int kWatchLimitMs = 30000;
+constexpr auto kWatchLimit = std::chrono::seconds(30);
 
 THelpViewer& CurrentViewer() {
     static THelpViewer viewer;
     return viewer;
-}
-
-// xdg-open cannot pass on a window state, so the viewer's window is maximised once it is there:
-// the first top-level window of a process in the launch's process tree, looked for until a time
-// limit. A viewer that a desktop's launcher starts outside that tree keeps the size it chooses.
-void MaximiseFirstWindowOf(qint64 launched) {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection())
-        return;
-    auto* watch = new QTimer(qGuiApp);
-    auto windows = std::make_shared<platform::X11Windows>(x11->connection());
-    const QDeadlineTimer deadline(kWatchLimitMs);
-    QObject::connect(watch, &QTimer::timeout, watch, [=] {
-        const std::vector<pid_t> tree = platform::ProcessTree(static_cast<pid_t>(launched));
-        auto inTree = [&tree](pid_t pid) {
-            return std::find(tree.begin(), tree.end(), pid) != tree.end();
-        };
-        for (platform::XWindow window : windows->TopLevelWindowsOf(inTree))
-            if (platform::ShownByWindowManager(x11->connection(), window)) {
-                platform::RequestMaximised(x11->connection(), window);
-                watch->deleteLater();
-                return;
-            }
-        if (deadline.hasExpired())
-            watch->deleteLater();
-    });
-    watch->start(kWatchIntervalMs);
 }
 
 // The desktop's opener chooses the viewer registered for the file's type. Whether it finds one
@@ -62,7 +29,10 @@ void OpenWithXdgOpen(const std::string& path) {
         std::fflush(stderr);
         return;
     }
-    MaximiseFirstWindowOf(pid);
+    // xdg-open cannot pass on a window state, so the viewer's window is maximised once it is
+    // there: the first one of a process in the launch's process tree. A viewer that a desktop's
+    // launcher starts outside that tree keeps the size it chooses.
+    platform::CreateClientWindows()->MaximiseFirstWindowOf(static_cast<pid_t>(pid), kWatchLimit);
 }
 
 }  // namespace
