@@ -18,6 +18,7 @@
 #include "GeneralErrorReport.h"
 #include "HelpSegment.h"
 #include "HelpViewer.h"
+#include "KeyTable.h"
 #include "LessonProgram.h"
 #include "Panels.h"
 #include "Screen.h"
@@ -171,12 +172,7 @@ void TfrmZRPlay::FormCreate() {
     FWritingBoard = std::make_unique<TfrmWriting>(this);
     FWritingBoard->Player = this;
 
-    FToolbar->OnPlayPrevious = [this](QObject* sender) { PlayPrevious(sender); };
-    FToolbar->OnPlayNext = [this](QObject* sender) { PlayNext(sender); };
-    FToolbar->OnQuit = [this](QObject* sender) { ExitPlayer(sender); };
-    FToolbar->OnToggleWriting = [this](QObject* sender) { ToggleWriting(sender); };
-    FToolbar->OnShowAbout = [this](QObject* sender) { ShowAbout(sender); };
-    FToolbar->OnShowHelp = [this](QObject* sender) { ShowHelp(sender); };
+    BindPlayerCommands(*FToolbar, *this);
 
     ShellDelete(WorkFolder());
 
@@ -434,46 +430,8 @@ bool TfrmZRPlay::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmZRPlay::AppMessage(const QKeyEvent& key) {
-    const bool ctrl = key.modifiers().testFlag(Qt::ControlModifier);
-    TToolbarActions& toolbar = *FToolbar;
-    switch (key.key()) {
-        case Qt::Key_Space:
-        case Qt::Key_PageDown:
-            toolbar.atNext->Execute();
-            break;
-        case Qt::Key_PageUp:
-            toolbar.atPrevious->Execute();
-            break;
-        default: {
-            if (!ctrl)
-                break;
-            TAction* action = nullptr;
-            switch (key.key()) {
-                case Qt::Key_C:
-                    action = toolbar.atCircle;
-                    break;
-                case Qt::Key_R:
-                    action = toolbar.atRubber;
-                    break;
-                case Qt::Key_V:
-                    action = toolbar.atVisible;
-                    break;
-                case Qt::Key_W:
-                    action = toolbar.atWriting;
-                    break;
-                case Qt::Key_X:
-                    action = toolbar.atPencil;
-                    break;
-                case Qt::Key_Z:
-                    action = toolbar.atControl;
-                    break;
-                default:
-                    break;
-            }
-            if (action)
-                action->Execute();
-        }
-    }
+    if (TAction* action = ActionForKey(*FToolbar, key.key(), key.modifiers()))
+        action->Execute();
 }
 
 void TfrmZRPlay::StopCurrentContent() {

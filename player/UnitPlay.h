@@ -12,6 +12,7 @@
 #include "Catalogue.h"
 #include "LessonControls.h"
 #include "LessonProgram.h"
+#include "PlayerCommands.h"
 #include "Trailer.h"
 
 class QKeyEvent;
@@ -39,7 +40,7 @@ struct TPlayerSetup {
     std::shared_ptr<TLessonHost> LessonPrograms = nullptr;
 };
 
-class TfrmZRPlay : public QWidget {
+class TfrmZRPlay : public QWidget, public TPlayerCommands {
   public:
     // Runs FormCreate: reads the bundle, loads the catalogue and shows its first entry.
     explicit TfrmZRPlay(TPlayerSetup setup);
@@ -53,15 +54,15 @@ class TfrmZRPlay : public QWidget {
     void ShowEntry();
     bool MovePrevious();
     bool MoveNext();
-    void PlayPrevious(QObject* sender);
-    void PlayNext(QObject* sender);
-    void ExitPlayer(QObject* sender);
-    void ToggleWriting(QObject* sender);
+    void PlayPrevious(QObject* sender) override;
+    void PlayNext(QObject* sender) override;
+    void ExitPlayer(QObject* sender) override;
+    void ToggleWriting(QObject* sender) override;
     // The modal About box.
-    void ShowAbout(QObject* sender);
+    void ShowAbout(QObject* sender) override;
     // Opens the help file, unpacked from the bundle into the work folder the first time; says so
     // when the bundle carries none.
-    void ShowHelp(QObject* sender);
+    void ShowHelp(QObject* sender) override;
 
     // Plays the bundle of `path` (a later start's) instead of this one, unless it is the same file:
     // this bundle is closed as at the end (stopped, its work folder and catalogue file deleted)

@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "GeneralErrorReport.h"
+#include "PlayerCommands.h"
 #include "Screen.h"
-#include "UnitPlay.h"
 
 namespace kel {
 

@@ -10,7 +10,7 @@ class QPlainTextEdit;
 
 namespace kel {
 
-class TfrmZRPlay;
+class TPlayerCommands;
 
 class TfrmWriting : public QWidget {
   public:
@@ -34,8 +34,8 @@ class TfrmWriting : public QWidget {
     // The text box as it shows now.
     QString ShownText() const;
 
-    // The player window, whose writing-board handler a click on the banner runs.
-    TfrmZRPlay* Player = nullptr;
+    // The player window's commands, whose writing-board handler a click on the banner runs.
+    TPlayerCommands* Player = nullptr;
 
   protected:
     void showEvent(QShowEvent* event) override;

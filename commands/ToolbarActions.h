@@ -1,7 +1,8 @@
 #pragma once
-// The toolbar's actions and its six event slots: what the player window sees of the toolbar.
-// It binds the slots, enables and disables actions and executes them from its keyboard hook;
-// the toolbar window (tools/UnitToolbar) shows them as buttons and gives them their commands.
+// The toolbar's actions (its action manager, atManager) and its six event slots: what the player
+// window sees of the toolbar. The player binds the slots (BindPlayerCommands), enables and
+// disables actions and executes them from its keyboard hook (KeyTable); the toolbar window
+// (tools/UnitToolbar) shows them as buttons and gives them their commands.
 
 #include <QAction>
 #include <functional>

@@ -1,0 +1,37 @@
+#include "KeyTable.h"
+
+#include "ToolbarActions.h"
+
+namespace kel {
+
+namespace {
+
+constexpr TKeyBinding kKeys[] = {
+    {Qt::Key_Space, false, &TToolbarActions::atNext},
+    {Qt::Key_PageDown, false, &TToolbarActions::atNext},
+    {Qt::Key_PageUp, false, &TToolbarActions::atPrevious},
+    {Qt::Key_C, true, &TToolbarActions::atCircle},
+    {Qt::Key_R, true, &TToolbarActions::atRubber},
+    {Qt::Key_V, true, &TToolbarActions::atVisible},
+    {Qt::Key_W, true, &TToolbarActions::atWriting},
+    {Qt::Key_X, true, &TToolbarActions::atPencil},
+    {Qt::Key_Z, true, &TToolbarActions::atControl},
+};
+
+}  // namespace
+
+std::span<const TKeyBinding> KeyTable() {
+    return kKeys;
+}
+
+TAction* ActionForKey(const TToolbarActions& actions, int key, Qt::KeyboardModifiers modifiers) {
+    // A key bound both with and without Ctrl runs its Ctrl action while Ctrl is held.
+    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+    const TKeyBinding* found = nullptr;
+    for (const TKeyBinding& binding : kKeys)
+        if (binding.Key == key && (!binding.CtrlNeeded || ctrl) && (!found || binding.CtrlNeeded))
+            found = &binding;
+    return found ? actions.*found->Action : nullptr;
+}
+
+}  // namespace kel
