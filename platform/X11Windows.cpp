@@ -201,25 +201,16 @@ void X11Windows::Hide(XWindow window) {
     xcb_flush(FConnection);
 }
 
-void X11Windows::Focus(XWindow window, std::chrono::milliseconds limit) {
-    // The window manager moves the focus once more when it has let a withdrawn window go, a
-    // moment after it did so: the focus is given back until it stays.
-    using Clock = std::chrono::steady_clock;
-    constexpr auto kSettled = std::chrono::milliseconds(100);
-    const auto deadline = Clock::now() + limit;
-    auto since = Clock::now();
-    bool given = false;
-    while (Clock::now() < deadline && !(given && Clock::now() - since >= kSettled)) {
-        auto focus =
-            xcb::Get(FConnection, xcb_get_input_focus_reply, xcb_get_input_focus(FConnection));
-        if (!given || !focus || !Within(focus->focus, window)) {
-            xcb_set_input_focus(FConnection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
-            xcb_flush(FConnection);
-            given = true;
-            since = Clock::now();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+bool X11Windows::HasFocusWithin(XWindow window) {
+    auto focus = xcb::Get(FConnection, xcb_get_input_focus_reply, xcb_get_input_focus(FConnection));
+    return focus && Within(focus->focus, window);
+}
+
+// The current time, not the last event's: a focus change made since then (a window manager's)
+// would make the server ignore an older one.
+void X11Windows::Focus(XWindow window) {
+    xcb_set_input_focus(FConnection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+    xcb_flush(FConnection);
 }
 
 bool X11Windows::Within(XWindow inner, XWindow outer) {

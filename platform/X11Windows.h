@@ -44,9 +44,11 @@ class X11Windows {
     XWindow DeepestWindowAt(int x, int y);
     void Hide(XWindow window);
 
-    // Gives `window` the keyboard focus and keeps giving it for up to `limit` until it stays
-    // there (with `window` or a window inside it).
-    void Focus(XWindow window, std::chrono::milliseconds limit);
+    // Whether the keyboard focus is on `window` or a window inside it.
+    bool HasFocusWithin(XWindow window);
+    // Gives `window` the keyboard focus, whoever had it; it goes back to the parent when the
+    // window goes away.
+    void Focus(XWindow window);
     // Routes Page Down and Page Up to `window` whatever window lies under the pointer: a window
     // taken in would otherwise receive the keys pressed over it, before the player could see
     // them. ReleaseNavigationKeys undoes it.

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "ClientWindows.h"
+#include "KeyboardFocus.h"
 #include "ProcessGroup.h"
 #include "WineHost.h"
 #include "X11Windows.h"
@@ -25,7 +26,6 @@ constexpr int kProbeY = 16;
 constexpr int kProbeDistances[] = {36, 63, 90, 90, 117};
 constexpr auto kLayoutLimit = std::chrono::seconds(1);
 constexpr auto kReleaseLimit = std::chrono::seconds(2);
-constexpr auto kFocusLimit = std::chrono::seconds(1);
 
 // Qt places widgets in device-independent pixels; the window system counts device pixels.
 QRect NativeRect(const QWidget& widget, QPoint topLeft) {
@@ -225,10 +225,7 @@ class TX11LessonHost : public TLessonHost {
         return nullptr;
     }
 
-    void ReturnFocus(QWidget& window) override {
-        FWindows.Focus(static_cast<platform::XWindow>(window.winId()), kFocusLimit);
-        window.activateWindow();
-    }
+    void ReturnFocus(QWidget& window) override { ReturnKeyboardFocus(window); }
 
   private:
     platform::X11Windows FWindows;

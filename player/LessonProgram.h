@@ -86,7 +86,7 @@ class TLessonHost {
     // give).
     virtual std::unique_ptr<TLessonProcess> Start(TProgramKind kind, const std::string& file,
                                                   TProgramFailure& failure) = 0;
-    // Gives the keyboard back to the player's window after a window was taken in.
+    // Gives the keyboard back to the player's window after a window was taken in or let go.
     virtual void ReturnFocus(QWidget& window) = 0;
 };
 

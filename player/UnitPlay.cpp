@@ -19,6 +19,7 @@
 #include "HelpSegment.h"
 #include "HelpViewer.h"
 #include "KeyTable.h"
+#include "KeyboardFocus.h"
 #include "LessonProgram.h"
 #include "Panels.h"
 #include "Screen.h"
@@ -108,6 +109,9 @@ TfrmZRPlay::~TfrmZRPlay() {
 
 void TfrmZRPlay::BuildLayout() {
     setWindowFlag(Qt::FramelessWindowHint);
+    // The screen's size already in the normal state: without a window manager nobody carries out
+    // the full-screen state, and the window would keep a default size.
+    setGeometry(ScreenRect());
     setWindowTitle(QCoreApplication::translate("TfrmZRPlay", "Korvat教育 Lumivo播放器"));
     setFont(PixelFont("宋体", 12));
     QPalette white = palette();
@@ -426,6 +430,13 @@ bool TfrmZRPlay::eventFilter(QObject* watched, QEvent* event) {
     // widgets, so acting only on the window's copy runs each key once.
     if (event->type() == QEvent::KeyPress && watched->isWindowType())
         RunGuarded([&] { AppMessage(static_cast<const QKeyEvent&>(*event)); });
+    // A box or a menu closing: the keyboard comes back here, once it is closed.
+    if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+        const auto* widget = static_cast<const QWidget*>(watched);
+        if (widget != this && widget->isWindow() &&
+            (widget->isModal() || widget->windowType() == Qt::Popup))
+            QTimer::singleShot(0, this, [this] { ReturnKeyboardFocus(*this); });
+    }
     return false;
 }
 
@@ -559,6 +570,9 @@ void TfrmZRPlay::StartLessonProgram(const std::string& file) {
 
 void TfrmZRPlay::StopLessonProgram() {
     TerminateLessonProgram(FProcessInfo);
+    // The program's window may have had the keyboard.
+    if (FLessonWindow != 0)
+        FLessonHost->ReturnFocus(*this);
     FLessonWindow = 0;
     FFlashPanel->SetNotice({});
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end cases of the writing board, Help and About (see lib.sh for how they run).
 # Cases: board board_animation help_without_segment help_with_segment about about_languages
+# keys_after_boxes
 # Help and About are commands of the toolbar: their cases click its buttons and are skipped
 # (status 77) while the player shows no toolbar.
 # shellcheck source-path=SCRIPTDIR source=lib.sh
@@ -12,8 +13,8 @@ readonly HELP_CAPTION="提示" HELP_TEXT="包中没有应用指南" ABOUT_CAPTIO
 # board's top is 768 - 109 = 659.
 readonly BANNER=(A3B9CC A3B9CC A6BCCE ABBFD0 B0C3D3 B5C6D6)
 readonly LOWERED_TOP=762 RAISED_TOP=659
-# The toolbar's Help and About buttons (tenth and eleventh, 38 pixels apart, the first at 175).
-readonly BUTTON_X=1001 HELP_Y=517 ABOUT_Y=555 TOOLBAR_STRIP_X=1022
+# The toolbar's Help, About and exit buttons (tenth to twelfth, 38 pixels apart, the first at 175).
+readonly BUTTON_X=1001 HELP_Y=517 ABOUT_Y=555 EXIT_Y=593 TOOLBAR_STRIP_X=1022
 
 # bundle_with_notes OUT [HELP]: red, green and blue pictures with notes; green is an animation.
 bundle_with_notes() {
@@ -228,6 +229,61 @@ case_about() {
     xdotool key Return
     wait_until "the About box to close" 10 lacks_window_named "$ABOUT_CAPTION"
     close_player || fail "the player ended with status $?"
+}
+
+# Whether the X keyboard focus is on the player window.
+focus_on_player() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(window_titled "$MAIN_TITLE")" ]; }
+focus_report() { printf '%x' "$(xdotool getwindowfocus 2>/dev/null)"; }
+
+# close_box CAPTION KEY: gives the box the keyboard, as a click on it would, presses the key and
+# waits for the box to close.
+close_box() {
+    if has_wm; then
+        activate_named "$1"
+    else
+        xdotool windowfocus --sync "$(window_named "$1")"
+    fi
+    xdotool key "$2"
+    wait_until "the box \"$1\" to close" 10 lacks_window_named "$1"
+}
+
+# expect_keys_back WHAT COLOUR: the focus comes back to the player by itself and Page Down shows
+# the next lesson, of that colour.
+expect_keys_back() {
+    wait_for "the keyboard focus back on the player" 5 focus_on_player ||
+        fail "the focus is on $(focus_report), not on the player, after $1"
+    xdotool key Next
+    wait_for "Page Down after $1" 10 is_colour 512 384 "$2" ||
+        fail "Page Down did nothing after $1 (focus on $(focus_report))"
+}
+
+# Right after About and after the Help notice are closed, the keyboard focus is the player's and
+# Page Down works, with nothing clicked or activated in between; with a window manager (openbox
+# gives the focus to a window of its own) or without one (the focus would go back to the root).
+case_keys_after_boxes() {
+    start_on_notes
+    require_toolbar
+    click_toolbar $ABOUT_Y
+    wait_until "the About box" 10 has_window_named "$ABOUT_CAPTION"
+    close_box "$ABOUT_CAPTION" Escape
+    expect_keys_back "About was closed" $GREEN
+    screenshot after_about
+    log "the focus came back to the player after About; Page Down showed the next lesson"
+
+    click_toolbar $HELP_Y
+    wait_until "the box \"$HELP_CAPTION\"" 10 has_window_named "$HELP_CAPTION"
+    close_box "$HELP_CAPTION" Return
+    expect_keys_back "the Help notice was closed" $BLUE
+    screenshot after_help
+    log "the focus came back to the player after the Help notice; Page Down showed the next lesson"
+    if has_wm; then
+        close_player || fail "the player ended with status $?"
+    else
+        click_toolbar $EXIT_Y
+        wait_until "the player to end" 10 player_ended
+        wait "$PLAYER_PID" || fail "the player ended with status $?"
+        PLAYER_PID=""
+    fi
 }
 
 # The player's texts in the language of the locale: Chinese for a Chinese locale (as for the C

@@ -139,7 +139,11 @@ prepare() {
 
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
+# E2E_WINDOW_MANAGER=none runs a case without a window manager.
+has_wm() { [ "${E2E_WINDOW_MANAGER:-openbox}" != none ]; }
+
 start_wm() {
+    has_wm || return 0
     openbox --sm-disable >/dev/null 2>&1 &
     WM_PID=$!
     wait_until "the window manager" 30 wm_running

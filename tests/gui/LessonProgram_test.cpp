@@ -350,9 +350,11 @@ TEST_F(LessonPrograms, LeavingEndsARunningProgramAndReleasesOneThatEnded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Host->Script = {0, WindowFrom(1), c.EndsByItself};
+        Host->FocusReturns = 0;
         auto window = Open({Program("lesson.exe"), Program("next.txt", "text")});
         ASSERT_TRUE(QTest::qWaitFor([&] { return Host->Logs.back()->Polls >= 1; }, 5000));
         TProgramLog& log = *Host->Logs.back();
+        EXPECT_EQ(Host->FocusReturns, 1);
         if (c.Close)
             window->close();
         else
@@ -360,9 +362,12 @@ TEST_F(LessonPrograms, LeavingEndsARunningProgramAndReleasesOneThatEnded) {
         EXPECT_EQ(log.Calls, c.Calls);
         EXPECT_FALSE(window->LessonPolling());
         EXPECT_EQ(window->LessonWindow(), 0u);
+        // The program's window may have had the keyboard.
+        EXPECT_EQ(Host->FocusReturns, 2);
         // Forgotten: a later stop does not reach it again.
         window->close();
         EXPECT_EQ(log.Calls, c.Calls);
+        EXPECT_EQ(Host->FocusReturns, 2);
     }
 }
 
