@@ -38,6 +38,7 @@ fail() {
             echo "screenshot: $WORK/failure.png" >&2
     fi
     [ -s "$WORK/stderr.log" ] && sed 's/^/player stderr: /' "$WORK/stderr.log" >&2
+    [ -s "$WORK/openbox.log" ] && sed 's/^/openbox: /' "$WORK/openbox.log" >&2
     exit 1
 }
 
@@ -144,7 +145,7 @@ has_wm() { [ "${E2E_WINDOW_MANAGER:-openbox}" != none ]; }
 
 start_wm() {
     has_wm || return 0
-    openbox --sm-disable >/dev/null 2>&1 &
+    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
     WM_PID=$!
     wait_until "the window manager" 30 wm_running
 }
