@@ -1,8 +1,8 @@
 #pragma once
 // The three lesson controls the player window hosts, reduced to the operations the player
 // uses. Each is a widget placed in its panel; its visibility and bounds are the widget's own.
-// Implementations: inert ones that only keep what they are told (InertControls.h), the real
-// players, and test doubles.
+// Implementations: the real players (controls/), and for the window tests inert ones that only
+// keep what they are told (tests/gui/InertControls.h).
 
 #include <QString>
 #include <QWidget>

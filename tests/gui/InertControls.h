@@ -1,6 +1,6 @@
 #pragma once
 // Lesson controls that play nothing: they keep what the player tells them and report it back,
-// so the window runs end to end before the real players are hosted.
+// so the window tests run the window end to end without the real players.
 
 #include <QMap>
 #include <QString>
@@ -67,7 +67,5 @@ class TInertBrowser : public TBrowserControl {
     QString FLocation;
     bool FVisible = false;
 };
-
-TLessonControlFactory InertControlFactory();
 
 }  // namespace kel

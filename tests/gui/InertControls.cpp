@@ -10,12 +10,4 @@ void TInertFlash::SetVariable(const QString& name, const QString& value) {
     Variables[name] = value;
 }
 
-TLessonControlFactory InertControlFactory() {
-    return {
-        [](QWidget* parent) { return new TInertFlash(parent); },
-        [](QWidget* parent) { return new TInertMediaPlayer(parent); },
-        [](QWidget* parent) { return new TInertBrowser(parent); },
-    };
-}
-
 }  // namespace kel
