@@ -13,6 +13,7 @@
 #include "ClientWindows.h"
 #include "KeyboardFocus.h"
 #include "ProcessGroup.h"
+#include "Sandbox.h"
 #include "WineHost.h"
 #include "X11Windows.h"
 
@@ -182,18 +183,32 @@ class TWineProcess : public TLessonProcess {
 
 class TX11LessonHost : public TLessonHost {
   public:
-    explicit TX11LessonHost(xcb_connection_t* connection) : FWindows(connection) {}
+    TX11LessonHost(xcb_connection_t* connection, std::string workFolder)
+        : FWindows(connection), FWorkFolder(std::move(workFolder)) {
+        while (FWorkFolder.size() > 1 && FWorkFolder.back() == '/')
+            FWorkFolder.pop_back();
+    }
 
     std::unique_ptr<TLessonProcess> Start(TProgramKind kind, const std::string& file,
                                           TProgramFailure& failure) override {
         const size_t slash = file.rfind('/');
         const std::string folder = slash == std::string::npos ? "." : file.substr(0, slash + 1);
+        const TConfinement confinement = LessonConfinement();
+        if (confinement == TConfinement::Refused) {
+            failure = {TProgramProblem::SandboxUnavailable, 0};
+            return nullptr;
+        }
+        const bool confined = confinement == TConfinement::Confined;
         if (kind == TProgramKind::Native) {
             // Unpacked lesson files carry no execute permission; this one is ours to run.
             struct stat info {};
             if (::stat(file.c_str(), &info) == 0)
                 ::chmod(file.c_str(), (info.st_mode & 07777) | S_IXUSR);
-            platform::ProcessGroup group = platform::ProcessGroup::Spawn({{file}, folder, {}});
+            const platform::SpawnRequest request =
+                confined ? platform::SandboxedRequest(
+                               {{file}, folder, {FWorkFolder}, {}, {}, true, true, -1, -1})
+                         : platform::SpawnRequest{{file}, folder, {}};
+            platform::ProcessGroup group = platform::ProcessGroup::Spawn(request);
             if (group.Pid() == 0)
                 return nullptr;
             return std::make_unique<TNativeProcess>(std::move(group), FWindows);
@@ -229,6 +244,7 @@ class TX11LessonHost : public TLessonHost {
 
   private:
     platform::X11Windows FWindows;
+    std::string FWorkFolder;
 };
 
 class TNullLessonHost : public TLessonHost {
@@ -292,6 +308,17 @@ QString ProgramFailureText(const TProgramFailure& failure) {
         case TProgramProblem::NotStarted:
             return QCoreApplication::translate("LessonProgram", "本课的程序无法启动（错误 %1）。")
                 .arg(failure.Status);
+        case TProgramProblem::SandboxUnavailable:
+            return QCoreApplication::translate("LessonProgram",
+                                               "本课的程序只在沙箱（bubblewrap）中运行，但本机无法"
+                                               "启动沙箱，程序没有运行。\n"
+                                               "请以 root 身份安装 bubblewrap：") +
+                   "\napt-get install bubblewrap\n" +
+                   QCoreApplication::translate(
+                       "LessonProgram",
+                       "已经安装时，是内核不允许建立用户命名空间。确实信任本课件时，"
+                       "可在设置环境变量 KELPLAYER_UNCONFINED=1 后启动播放器，"
+                       "程序将不受限制地运行。");
         case TProgramProblem::EndedWithError:
             return QCoreApplication::translate("LessonProgram",
                                                "本课的程序出错结束（退出状态 %1），没有出现窗口。")
@@ -362,11 +389,18 @@ std::unique_ptr<TLessonHost> NullLessonHost() {
     return std::make_unique<TNullLessonHost>();
 }
 
-std::unique_ptr<TLessonHost> DefaultLessonHost() {
+TConfinement LessonConfinement() {
+    if (platform::SandboxAvailable())
+        return TConfinement::Confined;
+    return qEnvironmentVariable("KELPLAYER_UNCONFINED") == "1" ? TConfinement::Unconfined
+                                                               : TConfinement::Refused;
+}
+
+std::unique_ptr<TLessonHost> DefaultLessonHost(const std::string& workFolder) {
     // The interface is there on every platform; only X11 gives it a connection.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 && x11->connection())
-        return std::make_unique<TX11LessonHost>(x11->connection());
+        return std::make_unique<TX11LessonHost>(x11->connection(), workFolder);
     return NullLessonHost();
 }
 

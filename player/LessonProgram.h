@@ -26,12 +26,13 @@ TProgramKind ProgramKindOf(const std::string& file);
 // Why a lesson program shows no window, for the panel to say.
 enum class TProgramProblem {
     None,
-    WineMissing,     // a Windows program, and no wine
-    Wine32Missing,   // wine without its 32-bit part
-    HelperMissing,   // our Win32 helper is not installed
-    HelperFailed,    // wine could not run the helper, or the helper could not be started
-    NotStarted,      // wine could not start the program (Status: the Windows error)
-    EndedWithError,  // the program ended with an error before any window came (Status)
+    WineMissing,         // a Windows program, and no wine
+    Wine32Missing,       // wine without its 32-bit part
+    HelperMissing,       // our Win32 helper is not installed
+    HelperFailed,        // wine could not run the helper, or the helper could not be started
+    NotStarted,          // wine could not start the program (Status: the Windows error)
+    EndedWithError,      // the program ended with an error before any window came (Status)
+    SandboxUnavailable,  // bubblewrap cannot run here, and running unconfined was not asked for
 };
 
 struct TProgramFailure {
@@ -117,10 +118,17 @@ bool TakeInLessonWindow(TProcessInfo& info, uint64_t window, QWidget& panel);
 // clears the record.
 void TerminateLessonProgram(TProcessInfo& info);
 
+// How lesson programs run: in a sandbox (see platform/Sandbox.h) that reaches the work folder
+// and nothing else of the user's; where the sandbox cannot run, not at all unless the
+// environment variable KELPLAYER_UNCONFINED is 1, and then without it.
+enum class TConfinement { Confined, Unconfined, Refused };
+TConfinement LessonConfinement();
+
 // Runs nothing: for a session without X11 (the offscreen window tests).
 std::unique_ptr<TLessonHost> NullLessonHost();
-// The X11 host when the application runs on X11, else the null one.
-std::unique_ptr<TLessonHost> DefaultLessonHost();
+// The X11 host when the application runs on X11, else the null one. `workFolder`: the folder
+// of the bundle's lessons, which a confined program may read and write.
+std::unique_ptr<TLessonHost> DefaultLessonHost(const std::string& workFolder);
 // The Win32 helper: beside the running executable, else installed, else in the build tree;
 // empty when none is there.
 std::string WineHostPath();

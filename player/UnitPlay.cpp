@@ -149,7 +149,7 @@ void TfrmZRPlay::BuildLayout() {
 
     tmrExecute = new QTimer(this);
     tmrExecute->setInterval(kLessonProgramPollMs);
-    FLessonHost = FSetup.LessonPrograms ? FSetup.LessonPrograms : DefaultLessonHost();
+    FLessonHost = FSetup.LessonPrograms ? FSetup.LessonPrograms : DefaultLessonHost(WorkFolder());
     connect(tmrExecute, &QTimer::timeout, this,
             [this] { RunGuarded([this] { tmrExecuteTimer(); }); });
     FProgramWatch = new QTimer(this);

@@ -32,6 +32,8 @@ packages=(
     # under wine (the 32-bit wine32 is an i386 package; wine64 as a plain amd64 install has it,
     # for the case that hides wine32), our helper built with mingw-w64
     libxcb-res0-dev wine wine32 wine64
+    # lesson content runs confined in a bubblewrap sandbox
+    bubblewrap
     # screen annotation: its windows' shapes and pictures (xcb); a compositing manager for the
     # end-to-end case that draws under one
     libxcb-shape0-dev libxcb-image0-dev xcompmgr

@@ -3,7 +3,7 @@
 # Windows program under wine taken into the player, a program that never opens a window, and a
 # file that cannot be started. Each is checked on the screen and in the process table.
 # Cases: native_program windows_program program_without_window not_a_program without_wine32
-#        program_ending_with_error
+#        program_ending_with_error confined_native sandbox_refused unconfined_native
 # The sample programs come from the build: X11_LESSON and WINDOWS_LESSON name them.
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -71,9 +71,12 @@ case_native_program() {
     local process
     process=$(live_processes native.exe)
     log "process table: $process"
-    read -r _ pid pgid _ <<<"$process"
-    [ "$pid" = "$pgid" ] || fail "the program is not the leader of a process group of its own"
-    [ "$pgid" != "$(ps -o pgid= -p "$PLAYER_PID" | tr -d ' ')" ] || fail "the program shares the player's group"
+    read -r _ pid _ _ <<<"$process"
+    local ns
+    for ns in pid net mnt; do
+        [ "$(readlink "/proc/$pid/ns/$ns")" != "$(readlink "/proc/$PLAYER_PID/ns/$ns")" ] ||
+            fail "the program shares the player's $ns namespace: it runs outside its sandbox"
+    done
 
     next_lesson_over_program
     no_live_process native.exe || fail "the program still runs: $(live_processes native.exe)"
@@ -180,6 +183,120 @@ case_program_ending_with_error() {
     xdotool key Next
     expect_centre $GREEN
     close_player || fail "the player ended with status $?"
+}
+
+# ---- confinement ----
+# The probes (tests/e2e/probe/) read probe.cfg from their lesson folder, try what it lists and
+# show four bands: their lesson file read, a home file read, a home file written, a local port
+# reached; green when achieved, dark red when not.
+readonly ACHIEVED=20C040 REFUSED=801010
+
+# A listener on a free port of 127.0.0.1 that accepts for a minute at most; its port in PORT.
+start_listener() {
+    timeout 60 python3 -c '
+import socket, sys
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+s.listen(8)
+print(s.getsockname()[1], flush=True)
+while True:
+    s.accept()[0].close()
+' >"$WORK/port" &
+    LISTENER_PID=$!
+    wait_until "the listener" 5 test -s "$WORK/port"
+    PORT=$(cat "$WORK/port")
+}
+stop_listener() { kill "$LISTENER_PID" 2>/dev/null || true; wait "$LISTENER_PID" 2>/dev/null || true; }
+
+# probe_lessons PROBE NAME CONFIG...: a folder lesson with the probe as NAME and its probe.cfg,
+# a picture after it, and a secret in the user's home.
+probe_lessons() {
+    local probe=$1 name=$2
+    shift 2
+    mkdir -p "$HOME" "$WORK/lessons/probe"
+    echo "the teacher's own file" >"$HOME/secret.txt"
+    cp "$probe" "$WORK/lessons/probe/$name"
+    printf '%s\n' "$@" >"$WORK/lessons/probe/probe.cfg"
+    printf '{"lessons": [{"folder": "probe", "main": "%s"}, {"file": "green.bmp"}]}\n' "$name" \
+        >"$WORK/lessons/manifest.json"
+    "$KELPACK" build "$WORK/lessons/manifest.json" --player "$WORK/kelPlayer" -o "$WORK/bundle" \
+        >/dev/null
+}
+
+bands_are() {
+    local i colours=("$@")
+    for i in 0 1 2 3; do
+        is_colour $((i * 256 + 128)) 400 "${colours[$i]}" || return 1
+    done
+}
+expect_bands() {
+    wait_until "the probe's window with bands $*" 20 bands_are "$@" ||
+        fail "the probe shows $(for i in 0 1 2 3; do colour_at $((i * 256 + 128)) 400; done)"
+}
+
+native_probe_lessons() {
+    export HOME=$WORK/home
+    probe_lessons "$X11_PROBE" probe.exe "read $HOME/secret.txt" "write $HOME/written.txt" \
+        "connect $PORT"
+}
+
+# Confined: the probe reads its own lesson file and nothing of the home, writes nothing there,
+# reaches no port; it is taken into the player and ended, with its sandbox, at the next lesson.
+case_confined_native() {
+    start_listener
+    native_probe_lessons
+    start_player "$WORK/bundle"
+    expect_bands $ACHIEVED $REFUSED $REFUSED $REFUSED
+    shot confined-native
+    [ ! -e "$HOME/written.txt" ] || fail "the probe wrote into the home"
+    log "sandbox: $(live_processes bwrap | tr '\n' ';')"
+    [ -n "$(live_processes bwrap)" ] || fail "no sandbox runs"
+    next_lesson_over_program
+    wait_until "the probe and its sandbox to end" 10 no_live_process probe.exe
+    no_live_process bwrap || fail "the sandbox is left: $(live_processes bwrap)"
+    log "the probe was confined, taken in and ended with its sandbox at the next lesson"
+    close_player || fail "the player ended with status $?"
+    stop_listener
+}
+
+# bubblewrap that cannot run (its stand-in on the PATH fails): the panel says so and nothing runs.
+fake_bwrap() {
+    mkdir -p "$WORK/fakebin"
+    printf '#!/bin/sh\necho "bwrap: No permissions to create new namespace" >&2\nexit 1\n' \
+        >"$WORK/fakebin/bwrap"
+    chmod +x "$WORK/fakebin/bwrap"
+}
+
+case_sandbox_refused() {
+    fake_bwrap
+    PORT=1
+    native_probe_lessons
+    start_player env PATH="$WORK/fakebin:$PATH" "$WORK/bundle"
+    wait_until "the notice in the Flash panel" 15 notice_shown
+    shot sandbox-refused
+    grep -q 'KELPLAYER_UNCONFINED=1' "$WORK/stderr.log" || fail "the notice does not name KELPLAYER_UNCONFINED"
+    grep -q 'apt-get install bubblewrap' "$WORK/stderr.log" || fail "the notice does not name bubblewrap"
+    no_live_process probe.exe || fail "the probe runs"
+    log "refused: $(grep -A3 kelPlayer: "$WORK/stderr.log" | tr '\n' '|')"
+    activate "$MAIN_TITLE"
+    xdotool key Next
+    expect_centre $GREEN
+    close_player || fail "the player ended with status $?"
+}
+
+# The same without a sandbox, as KELPLAYER_UNCONFINED=1 asks: the probe achieves everything,
+# which shows that it would see an escape.
+case_unconfined_native() {
+    fake_bwrap
+    start_listener
+    native_probe_lessons
+    start_player env PATH="$WORK/fakebin:$PATH" KELPLAYER_UNCONFINED=1 "$WORK/bundle"
+    expect_bands $ACHIEVED $ACHIEVED $ACHIEVED $ACHIEVED
+    shot unconfined-native
+    [ -s "$HOME/written.txt" ] || fail "the unconfined probe wrote nothing"
+    next_lesson_over_program
+    close_player || fail "the player ended with status $?"
+    stop_listener
 }
 
 case_not_a_program() {
