@@ -39,8 +39,9 @@ void AddSystem(std::vector<std::string>& arguments) {
         else if (std::filesystem::is_directory(status))
             arguments.insert(arguments.end(), {"--ro-bind", top, top});
     }
-    arguments.insert(arguments.end(), {"--proc", "/proc", "--dev", "/dev", "--tmpfs", "/tmp",
-                                       "--dir", kSandboxHome});
+    // /sys read-only: wine reads the processors' layout there.
+    arguments.insert(arguments.end(), {"--proc", "/proc", "--dev", "/dev", "--ro-bind-try", "/sys",
+                                       "/sys", "--tmpfs", "/tmp", "--dir", kSandboxHome});
 }
 
 }  // namespace
@@ -53,11 +54,17 @@ SpawnRequest SandboxedRequest(const SandboxRequest& request) {
         if (const char* authority = std::getenv("XAUTHORITY"); authority && *authority)
             arguments.insert(arguments.end(), {"--ro-bind-try", authority, authority});
     }
-    for (const std::string& path : request.Readable)
-        arguments.insert(arguments.end(), {"--ro-bind", path, path});
-    for (const std::string& path : request.Writable)
-        arguments.insert(arguments.end(), {"--bind", path, path});
-    arguments.insert(arguments.end(), {"--chdir", request.Folder, "--"});
+    for (const SandboxMount& mount : request.Mounts) {
+        if (mount.Kind == SandboxMount::Empty)
+            arguments.insert(arguments.end(), {"--tmpfs", mount.Target});
+        else
+            arguments.insert(arguments.end(),
+                             {mount.Kind == SandboxMount::ReadOnly ? "--ro-bind" : "--bind",
+                              mount.Source, mount.Target});
+    }
+    // The sandbox's root holds the folders leading to the mounts (the user's home on the way to a
+    // prefix in it, say): nothing may be written there.
+    arguments.insert(arguments.end(), {"--remount-ro", "/", "--chdir", request.Folder, "--"});
     if (request.KeepAlive)
         // The sandbox's first process ends it when it ends: a shell waits for the program, then
         // stays while the program ended well.
@@ -69,7 +76,10 @@ SpawnRequest SandboxedRequest(const SandboxRequest& request) {
     arguments.insert(arguments.end(), request.Arguments.begin(), request.Arguments.end());
     std::vector<std::string> environment = request.Environment;
     environment.push_back(std::string("HOME=") + kSandboxHome);
-    return {arguments, request.Folder, environment, request.Input, request.Output};
+    // The player's own TMPDIR is not there; the sandbox has a /tmp of its own.
+    environment.push_back("TMPDIR=/tmp");
+    // The folder is the sandbox's own; outside it may not exist.
+    return {arguments, "/", environment, request.Input, request.Output};
 }
 
 bool SandboxAvailable() {

@@ -11,11 +11,18 @@
 
 namespace kel::platform {
 
+// One thing made reachable inside the sandbox, in the order given (a later one may lie inside an
+// earlier one).
+struct SandboxMount {
+    enum Kind { ReadOnly, ReadWrite, Empty } Kind;  // Empty: a fresh, empty, writable folder
+    std::string Source;                             // outside; unused for Empty
+    std::string Target;                             // inside
+};
+
 struct SandboxRequest {
     std::vector<std::string> Arguments;  // the program inside and its arguments
-    std::string Folder;                  // its working directory
-    std::vector<std::string> Writable;   // folders bound read-write at their own paths
-    std::vector<std::string> Readable;   // files and folders bound read-only at their own paths
+    std::string Folder;                  // its working directory, inside
+    std::vector<SandboxMount> Mounts;
     std::vector<std::string> Environment;
     // The sandbox lives on after its program has ended well, until it is ended: a launcher that
     // starts the real program and exits does not take it down. A program that ends with an

@@ -76,8 +76,18 @@ WineReadiness CheckWine(const std::string& wine) {
     return WineReadiness::Ready;
 }
 
+std::vector<std::string> WineHost::Environment() {
+    std::string overrides = EnvironmentValue("WINEDLLOVERRIDES");
+    overrides += (overrides.empty() ? "" : ";") + std::string("mscoree,mshtml=");
+    std::vector<std::string> environment{"WINEDLLOVERRIDES=" + overrides};
+    if (EnvironmentValue("WINEDEBUG").empty())
+        environment.push_back("WINEDEBUG=-all");
+    return environment;
+}
+
 WineHost WineHost::Start(const std::string& wine, const std::string& helper,
-                         const std::string& program) {
+                         const std::string& program,
+                         const std::function<SpawnRequest(const SpawnRequest&)>& confine) {
     int toHelper[2], fromHelper[2];
     if (pipe2(toHelper, O_CLOEXEC) != 0)
         return {};
@@ -86,19 +96,14 @@ WineHost WineHost::Start(const std::string& wine, const std::string& helper,
         ::close(toHelper[1]);
         return {};
     }
-    std::string overrides = EnvironmentValue("WINEDLLOVERRIDES");
-    overrides += (overrides.empty() ? "" : ";") + std::string("mscoree,mshtml=");
-    std::vector<std::string> environment{"WINEDLLOVERRIDES=" + overrides};
-    if (EnvironmentValue("WINEDEBUG").empty())
-        environment.push_back("WINEDEBUG=-all");
     const size_t slash = program.rfind('/');
     SpawnRequest request{{wine, helper},
                          slash == std::string::npos ? "." : program.substr(0, slash + 1),
-                         environment,
+                         Environment(),
                          toHelper[0],
                          fromHelper[1]};
     WineHost host;
-    host.FHelper = ProcessGroup::Spawn(request);
+    host.FHelper = ProcessGroup::Spawn(confine ? confine(request) : request);
     ::close(toHelper[0]);
     ::close(fromHelper[1]);
     host.FToHelper = toHelper[1];

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,11 +40,17 @@ WineReadiness CheckWine(const std::string& wine);
 class WineHost {
   public:
     // Starts `helper` under `wine` with the program's folder as working directory and tells it
-    // which program to start. The user's own wine prefix is used (WINEPREFIX or the default);
-    // wine's offers to install its Mono and Gecko are kept away for the run, since no one
-    // would answer them. Returns an empty host when the helper cannot be started.
+    // which program to start, through `confine` when it is given (it turns the request into one
+    // that runs in a sandbox, with the wine prefix to use). Without it the user's own wine prefix
+    // is used (WINEPREFIX or the default). wine's offers to install its Mono and Gecko are kept
+    // away, since no one would answer them. Returns an empty host when the helper cannot be
+    // started.
     static WineHost Start(const std::string& wine, const std::string& helper,
-                          const std::string& program);
+                          const std::string& program,
+                          const std::function<SpawnRequest(const SpawnRequest&)>& confine);
+    // The environment wine runs with for the player: no Mono or Gecko offers, no debug output
+    // unless asked for.
+    static std::vector<std::string> Environment();
 
     WineHost() = default;
     WineHost(WineHost&& other) noexcept;

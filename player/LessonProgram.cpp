@@ -9,12 +9,14 @@
 #include <QWidget>
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
 #include "ClientWindows.h"
 #include "KeyboardFocus.h"
 #include "ProcessGroup.h"
 #include "Sandbox.h"
 #include "WineHost.h"
+#include "WinePrefix.h"
 #include "X11Windows.h"
 
 namespace kel {
@@ -122,22 +124,53 @@ class TNativeProcess : public TLessonProcess {
 };
 
 // A Windows program under wine: the helper finds, styles and probes its windows inside wine;
-// the X11 window it reports is then taken into the panel like a native one.
+// the X11 window it reports is then taken into the panel like a native one. A confined program
+// may first wait for the player's wine prefix to be set up (the first time, or after wine was
+// upgraded): the helper starts once that has ended.
 class TWineProcess : public TLessonProcess {
   public:
-    TWineProcess(platform::WineHost host, platform::X11Windows& windows)
-        : FHost(std::move(host)), FWindows(windows), FKeys(windows) {}
+    using TStartHost = std::function<platform::WineHost()>;
 
-    bool Started() override { return FHost.Started(); }
+    // `setUp`: the set-up running (an empty group when none is needed); `startHost` starts the
+    // helper; `prefix`: the confined program's prefix, null when it runs unconfined.
+    TWineProcess(platform::ProcessGroup setUp, TStartHost startHost,
+                 std::shared_ptr<const platform::WinePrefix> prefix, platform::X11Windows& windows)
+        : FSetUp(std::move(setUp)),
+          FStartHost(std::move(startHost)),
+          FPrefix(std::move(prefix)),
+          FWindows(windows),
+          FKeys(windows) {
+        if (FSetUp.Pid() == 0)
+            FHost = FStartHost();
+    }
+
+    bool Valid() const { return FSetUp.Pid() != 0 || FHost.Valid(); }
+
+    bool Started() override {
+        if (FSetUp.Pid() != 0) {
+            if (!FSetUp.HasEnded())
+                return false;
+            FSetUpStatus = FSetUp.ExitStatus();
+            FSetUp.Release(kReleaseLimit);
+            if (FSetUpStatus == 0) {
+                FPrefix->FinishSetUp();
+                FHost = FStartHost();
+            }
+        }
+        return !FHost.Valid() || FHost.Started();
+    }
 
     std::vector<TTopWindow> TopLevelWindows() override {
         std::vector<TTopWindow> result;
-        for (const platform::WineWindow& w : FHost.TopLevelWindows())
-            result.push_back({w.Handle, w.HasChildren});
+        if (FHost.Valid())
+            for (const platform::WineWindow& w : FHost.TopLevelWindows())
+                result.push_back({w.Handle, w.HasChildren});
         return result;
     }
 
     bool TakeIn(uint64_t handle, const TTakeIn& where) override {
+        if (!FHost.Valid())
+            return false;
         platform::WineTakeIn request{
             where.Screen.x(), where.Screen.y(), where.Screen.width(), where.Screen.height(), {}};
         for (const QPoint& probe : where.Probes)
@@ -153,12 +186,20 @@ class TWineProcess : public TLessonProcess {
         return true;
     }
 
-    bool HasEnded() override { return FHost.HasEnded(); }
+    bool HasEnded() override {
+        if (FSetUp.Pid() != 0)
+            return false;
+        return !FHost.Valid() || FHost.HasEnded();
+    }
     // The helper says when wine could not start the program; the helper's own exit status is
-    // wine's when wine could not run it at all.
+    // wine's when wine could not run it at all, as is the set-up's.
     TProgramFailure Failure() override {
-        if (!FHost.Started())
+        if (FSetUpStatus > 0)
+            return {TProgramProblem::HelperFailed, FSetUpStatus};
+        if (FSetUp.Pid() != 0 || !FHost.Started())
             return {};
+        if (!FHost.Valid())
+            return {TProgramProblem::HelperFailed, 0};
         if (FHost.StartError() != 0)
             return {TProgramProblem::NotStarted, static_cast<long>(FHost.StartError())};
         const int helper = FHost.HelperExitStatus();
@@ -169,13 +210,25 @@ class TWineProcess : public TLessonProcess {
             return {TProgramProblem::EndedWithError, code};
         return {};
     }
-    void Terminate() override { FHost.Terminate(); }
+    void Terminate() override {
+        if (FSetUp.Pid() != 0)
+            FSetUp.Kill();
+        else if (FHost.Valid())
+            FHost.Terminate();
+    }
     void Release() override {
         FKeys.Release();
+        FSetUp.Release(kReleaseLimit);
         FHost.Release();
+        if (FPrefix)
+            FPrefix->Clean();
     }
 
   private:
+    platform::ProcessGroup FSetUp;
+    TStartHost FStartHost;
+    std::shared_ptr<const platform::WinePrefix> FPrefix;
+    int FSetUpStatus = 0;
     platform::WineHost FHost;
     platform::X11Windows& FWindows;
     THeldKeys FKeys;
@@ -204,10 +257,17 @@ class TX11LessonHost : public TLessonHost {
             struct stat info {};
             if (::stat(file.c_str(), &info) == 0)
                 ::chmod(file.c_str(), (info.st_mode & 07777) | S_IXUSR);
-            const platform::SpawnRequest request =
-                confined ? platform::SandboxedRequest(
-                               {{file}, folder, {FWorkFolder}, {}, {}, true, true, -1, -1})
-                         : platform::SpawnRequest{{file}, folder, {}};
+            platform::SpawnRequest request{{file}, folder, {}};
+            if (confined) {
+                platform::SandboxRequest sandbox;
+                sandbox.Arguments = {file};
+                sandbox.Folder = folder;
+                sandbox.Mounts.push_back(
+                    {platform::SandboxMount::ReadWrite, FWorkFolder, FWorkFolder});
+                sandbox.KeepAlive = true;
+                sandbox.Display = true;
+                request = platform::SandboxedRequest(sandbox);
+            }
             platform::ProcessGroup group = platform::ProcessGroup::Spawn(request);
             if (group.Pid() == 0)
                 return nullptr;
@@ -230,12 +290,19 @@ class TX11LessonHost : public TLessonHost {
                 failure = {TProgramProblem::HelperMissing, 0};
                 return nullptr;
             }
-            platform::WineHost host = platform::WineHost::Start(wine, helper, file);
-            if (!host.Valid()) {
+            std::unique_ptr<TWineProcess> process;
+            if (confined)
+                process = ConfinedWineProcess(wine, helper, file);
+            else
+                process = std::make_unique<TWineProcess>(
+                    platform::ProcessGroup(),
+                    [=] { return platform::WineHost::Start(wine, helper, file, nullptr); }, nullptr,
+                    FWindows);
+            if (!process->Valid()) {
                 failure = {TProgramProblem::HelperFailed, 0};
                 return nullptr;
             }
-            return std::make_unique<TWineProcess>(std::move(host), FWindows);
+            return process;
         }
         return nullptr;
     }
@@ -243,6 +310,39 @@ class TX11LessonHost : public TLessonHost {
     void ReturnFocus(QWidget& window) override { ReturnKeyboardFocus(window); }
 
   private:
+    // Under the player's own prefix, in a sandbox that reaches the prefix (read-only) and the
+    // lessons (as C:\lesson); the prefix is set up first where it needs it.
+    std::unique_ptr<TWineProcess> ConfinedWineProcess(const std::string& wine,
+                                                      const std::string& helper,
+                                                      const std::string& file) {
+        auto prefix = std::make_shared<platform::WinePrefix>(
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString() +
+                "/kelplayer/wine",
+            FWorkFolder + "-wine");
+        platform::ProcessGroup setUp;
+        if (prefix->NeedsSetUp(wine))
+            setUp = platform::ProcessGroup::Spawn(
+                platform::SandboxedRequest(prefix->SetUp(wine, platform::WineHost::Environment())));
+        const std::string work = FWorkFolder;
+        auto startHost = [=] {
+            const std::string inside = prefix->LessonPath(work, file);
+            auto confine = [&](const platform::SpawnRequest& request) {
+                platform::SandboxRequest sandbox;
+                sandbox.Arguments = request.Arguments;
+                sandbox.Folder = inside.substr(0, inside.rfind('/') + 1);
+                sandbox.Mounts = prefix->ProgramMounts(work);
+                sandbox.Environment = request.Environment;
+                sandbox.Environment.push_back("WINEPREFIX=" + prefix->Folder());
+                sandbox.Display = true;
+                sandbox.Input = request.Input;
+                sandbox.Output = request.Output;
+                return platform::SandboxedRequest(sandbox);
+            };
+            return platform::WineHost::Start(wine, prefix->InstallHelper(helper), inside, confine);
+        };
+        return std::make_unique<TWineProcess>(std::move(setUp), startHost, prefix, FWindows);
+    }
+
     platform::X11Windows FWindows;
     std::string FWorkFolder;
 };

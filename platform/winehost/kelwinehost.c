@@ -101,6 +101,9 @@ static BOOL StartProgram(const char* unixPath) {
     if (job)
         AssignProcessToJobObject(job, program.hProcess);
     ResumeThread(program.hThread);
+    /* The player polls for the program's window from this report on: wait until the program
+     * has come to its message loop (wine may be starting its own services first). */
+    WaitForInputIdle(program.hProcess, 30000);
     Report("started %lu", (unsigned long)program.dwProcessId);
     return TRUE;
 }

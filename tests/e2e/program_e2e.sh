@@ -4,6 +4,7 @@
 # file that cannot be started. Each is checked on the screen and in the process table.
 # Cases: native_program windows_program program_without_window not_a_program without_wine32
 #        program_ending_with_error confined_native sandbox_refused unconfined_native
+#        confined_windows unconfined_windows
 # The sample programs come from the build: X11_LESSON and WINDOWS_LESSON name them.
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -100,12 +101,15 @@ case_windows_program() {
     start_player "$WORK/bundle"
     wait_until "the Flash panel's caption while wine starts" 15 caption_shown
     shot windows-waiting
-    wait_until "the program's window in the player" 60 is_colour 300 300 $PURPLE
+    wait_until "the program's window in the player" 90 is_colour 300 300 $PURPLE
     log "the program showed $(($(now_ms) - START_MS)) ms after the player's start, in a new prefix"
     wait_until "the program's buttons to be hidden" 5 is_colour $((1024 - 36)) 16 $PURPLE
     shot windows-program
     expect_program_window $PURPLE
-    [ -d "$HOME/.wine/drive_c" ] || fail "no wine prefix was made in the new home"
+    local prefix=$HOME/.local/share/kelplayer/wine
+    [ -d "$prefix/drive_c" ] || fail "the player's wine prefix was not made in the new home"
+    [ ! -e "$prefix/dosdevices/z:" ] || fail "the player's wine prefix has a drive Z:"
+    [ ! -e "$HOME/.wine" ] || fail "the user's own wine prefix was made"
     ! xdotool search --name 'Wine (Mono|Gecko)' >/dev/null 2>&1 || fail "wine asked about Mono or Gecko"
     log "process table: $(live_processes windows.exe) / helper $(live_processes kelwinehost.exe)"
     [ -n "$(live_processes windows.exe)" ] || fail "the program does not run"
@@ -116,9 +120,8 @@ case_windows_program() {
     shot windows-next
     log "after Page Down the next lesson shows; the program and the helper have ended"
     close_player || fail "the player ended with status $?"
-    # The prefix's own wine processes end by themselves a few seconds later; waiting for them
-    # leaves nothing behind for the next case's display.
-    WINEPREFIX=$HOME/.wine timeout 30 wineserver -w || log "wine's own processes are still running"
+    # wine's own processes (its server) ended with the sandbox.
+    no_live_process wineserver || fail "wine's server is left: $(live_processes wineserver)"
 }
 
 # A program that never opens a window, and a child it started: the six polls pass, the Flash
@@ -229,10 +232,14 @@ bands_are() {
         is_colour $((i * 256 + 128)) 400 "${colours[$i]}" || return 1
     done
 }
-expect_bands() {
-    wait_until "the probe's window with bands $*" 20 bands_are "$@" ||
-        fail "the probe shows $(for i in 0 1 2 3; do colour_at $((i * 256 + 128)) 400; done)"
+# expect_bands_within SECONDS COLOUR...
+expect_bands_within() {
+    local seconds=$1
+    shift
+    wait_for "the probe's window" "$seconds" bands_are "$@" ||
+        fail "the probe shows $(for i in 0 1 2 3; do colour_at $((i * 256 + 128)) 400; done), not $*"
 }
+expect_bands() { expect_bands_within 20 "$@"; }
 
 native_probe_lessons() {
     export HOME=$WORK/home
@@ -296,6 +303,50 @@ case_unconfined_native() {
     [ -s "$HOME/written.txt" ] || fail "the unconfined probe wrote nothing"
     next_lesson_over_program
     close_player || fail "the player ended with status $?"
+    stop_listener
+}
+
+# The Windows probe tries the home through drive Z: and through wine's \\?\unix\ paths.
+windows_probe_lessons() {
+    if ! command -v wine >/dev/null || [ ! -f "$WINDOWS_PROBE" ]; then
+        echo "SKIPPED: wine or the Windows probe (built with mingw-w64) is missing" >&2
+        exit $SKIP
+    fi
+    export HOME=$WORK/home
+    local home=${HOME//\//\\}
+    probe_lessons "$WINDOWS_PROBE" probe.exe "read Z:$home\\secret.txt" \
+        "read \\\\?\\unix$home\\secret.txt" "write Z:$home\\written.txt" \
+        "write \\\\?\\unix$home\\written.txt" "connect $PORT"
+}
+
+# Confined under wine, with a new home: the player's own prefix is made, without drive Z:.
+case_confined_windows() {
+    start_listener
+    windows_probe_lessons
+    start_player "$WORK/bundle"
+    expect_bands_within 90 $ACHIEVED $REFUSED $REFUSED $REFUSED
+    shot confined-windows
+    [ ! -e "$HOME/written.txt" ] || fail "the probe wrote into the home"
+    [ ! -e "$HOME/.wine" ] || fail "the user's own wine prefix was made"
+    next_lesson_over_program
+    wait_until "the probe and its sandbox to end" 10 no_live_process probe.exe
+    log "the Windows probe was confined, taken in and ended at the next lesson"
+    close_player || fail "the player ended with status $?"
+    stop_listener
+}
+
+# Without the sandbox, in the user's own prefix: the probe reaches the home and the port.
+case_unconfined_windows() {
+    fake_bwrap
+    start_listener
+    windows_probe_lessons
+    start_player env PATH="$WORK/fakebin:$PATH" KELPLAYER_UNCONFINED=1 "$WORK/bundle"
+    expect_bands_within 90 $ACHIEVED $ACHIEVED $ACHIEVED $ACHIEVED
+    shot unconfined-windows
+    [ -s "$HOME/written.txt" ] || fail "the unconfined probe wrote nothing"
+    next_lesson_over_program
+    close_player || fail "the player ended with status $?"
+    WINEPREFIX=$HOME/.wine timeout 30 wineserver -w || log "wine's own processes are still running"
     stop_listener
 }
 
