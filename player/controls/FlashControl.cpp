@@ -7,6 +7,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <utility>
+
 #include "Error.h"
 #include "LessonWeb.h"
 #include "MovieBridge.h"
@@ -66,6 +68,7 @@ void TWebFlashControl::SetMovie(const QString& movie) {
     FFirstFrameDrawn = false;
     FBridged = false;
     FBridgeReady = false;
+    FHeldVariables.clear();
     FLoadPending = true;
     ScheduleCommit();
 }
@@ -88,10 +91,11 @@ void TWebFlashControl::TSetProperty(const QString& target, int property, const Q
 void TWebFlashControl::SetVariable(const QString& name, const QString& value) {
     const QUrl file = QFileInfo(value).isAbsolute() ? FWeb.LessonUrl(value) : QUrl();
     const QString handed = file.isEmpty() ? value : file.toString(QUrl::FullyEncoded);
+    const QVariantList bridged{QString::fromStdString(BridgeVariable(name.toStdString())), handed};
     if (FBridgeReady)
-        emit FBridge->callMovie(
-            FLoadId, "kelSetVariable",
-            {QString::fromStdString(BridgeVariable(name.toStdString())), handed});
+        emit FBridge->callMovie(FLoadId, "kelSetVariable", bridged);
+    else if (FBridged)
+        FHeldVariables << bridged;
     else if (FCallbacks.contains("SetVariable"))
         emit FBridge->callMovie(FLoadId, "SetVariable", {name, handed});
     else
@@ -177,6 +181,8 @@ void TWebFlashControl::BridgeReady(int id, const QStringList& callbacks) {
         return;
     FCallbacks = callbacks;
     FBridgeReady = true;
+    for (const QVariantList& variable : std::exchange(FHeldVariables, {}))
+        emit FBridge->callMovie(FLoadId, "kelSetVariable", variable);
     ReportCompleteWhenReady();
 }
 

@@ -63,9 +63,10 @@ class TWebFlashControl : public TFlashControl {
     // read, one still loading). The bridge acts later, on the page: a clip that is not there
     // is not reported.
     void TSetProperty(const QString& target, int property, const QString& value) override;
-    // Through the bridge, else the movie's own ExternalInterface callback "SetVariable"; fails
-    // for a movie with neither. A value naming a file of the work folder is handed over as its
-    // lesson URL.
+    // Through the bridge (held until it has come, so a movie's first frame may already ask for
+    // a variable), else the movie's own ExternalInterface callback "SetVariable"; fails for a
+    // movie with neither. A value naming a file of the work folder is handed over as its lesson
+    // URL.
     void SetVariable(const QString& name, const QString& value) override;
 
     int ReadyState() const { return FReadyState; }
@@ -101,6 +102,7 @@ class TWebFlashControl : public TFlashControl {
     bool FFirstFrameDrawn = false;
     bool FBridged = false;  // the movie is served with the bridge loader
     bool FBridgeReady = false;
+    QList<QVariantList> FHeldVariables;  // name and value, for the bridge once it has come
 };
 
 }  // namespace kel

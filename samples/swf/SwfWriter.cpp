@@ -355,8 +355,9 @@ class MovieWriter {
         body.U16(FFonts.at(text.Font));
         body.U16(static_cast<uint16_t>(text.Size * kTwipsPerPixel));
         body.Rgb(text.Color);
-        body.U8(0xFF);    // opaque
-        body.String("");  // no variable
+        body.U8(0xFF);  // opaque
+        CodePoints(text.Variable, "text variable");
+        body.String(text.Variable);
         body.String(text.Content);
         WriteTag(FOut, TagCode::DefineEditText, body);
         FPlacements.push_back({id, text.X, text.Y, {}});

@@ -53,6 +53,8 @@ struct Text {
     int Size = 0;
     uint32_t Color = 0;
     std::string Content;
+    // The variable of the movie's root the field shows and edits; empty for none.
+    std::string Variable = {};
 };
 
 // Sent by the first frame, in order, as Flash 5-8 movies send them (a GetURL to

@@ -23,7 +23,7 @@ constexpr const char* kUsage =
     "                [--fscommand COMMAND ARGS]...\n"
     "                [--version N] [--avm2] [--metadata SIZE]\n"
     "                [--clip PATH X Y]... [--clip-rect PATH X Y W H RRGGBB]...\n"
-    "                [--set-property TARGET INDEX VALUE]...\n\n"
+    "                [--set-property TARGET INDEX VALUE]... [--bind VARIABLE]...\n\n"
     "Writes a movie of one frame for AVM1 (SWF version 8). Positions and sizes are stage\n"
     "pixels, X Y the top-left corner. Rectangles are solid and drawn in order, below the\n"
     "texts; a text is a read-only field in the device font FONT (the player draws it with\n"
@@ -35,7 +35,8 @@ constexpr const char* kUsage =
     "element of PATH (\"btt/quit\": a clip \"quit\" inside the clip \"btt\", given before it)\n"
     "at X Y of its parent; --clip-rect draws a rectangle inside the clip PATH at X Y of its\n"
     "space. --set-property makes the frame's own actions, before the FSCommands, set the\n"
-    "property INDEX (0 _x, 1 _y, 7 _visible) of the clip TARGET to VALUE.\n";
+    "property INDEX (0 _x, 1 _y, 7 _visible) of the clip TARGET to VALUE. --bind makes the\n"
+    "last --text before it show the root's VARIABLE (its text is the variable's first value).\n";
 
 class UsageError : public kel::Error {
   public:
@@ -185,6 +186,11 @@ Options Parse(Arguments& args) {
                 .PushNumber(index)
                 .PushString(value)
                 .SetProperty();
+        } else if (arg == "--bind") {
+            const std::string variable = args.Text("--bind VARIABLE");
+            if (options.Movie.Texts.empty())
+                throw UsageError("--bind needs a --text before it");
+            options.Movie.Texts.back().Variable = variable;
         } else if (arg.starts_with("-")) {
             throw UsageError(kel::Format("unknown option %s", arg.c_str()));
         } else if (options.Out.empty()) {

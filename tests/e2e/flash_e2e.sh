@@ -2,7 +2,7 @@
 # End-to-end cases of Flash lesson movies as the player adjusts and shows them (see lib.sh for
 # how they run).
 # Cases: buttons_swf5 buttons_swf6 buttons_swf6_cws buttons_swf8_cws own_action avm2_movie
-#        background_behind_metadata
+#        background_behind_metadata variable_from_first_frame
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -104,6 +104,28 @@ case_background_behind_metadata() {
     wait_until "the rectangle" 20 is_colour 256 192 $BOX
     is_colour 1000 700 CCFF00 || fail "the declared colour does not show: $(colour_at 1000 700)"
     log "the colour declared behind a long Metadata tag shows"
+    expect_no_report
+    close_player || fail "the player ended with status $?"
+}
+
+# An AVM1 movie that asks for the FLV file at once, in its first frame, as the vendor's FLV player
+# does: the player's SetVariable reaches it through the bridge, which comes later, and its text
+# field bound to movieq shows the lesson address of the FLV shown before ("kel://lesson/clip.flv"
+# instead of "q"; the field is wide enough for it).
+case_variable_from_first_frame() {
+    make_video clip.flv 2080E0 flv1 libmp3lame
+    "$MAKE_SWF" "$WORK/lessons/asks.swf" --stage 640 480 --background 000000 \
+        --text 20 20 _sans 32 $BOX "q                        " --bind movieq \
+        --fscommand flvplay flvplay
+    build_bundle "$WORK/bundle" clip.flv asks.swf
+    start_player "$WORK/bundle"
+    wait_until "the video" 20 is_near 512 384 2080E0
+    activate "$MAIN_TITLE"
+    xdotool key space
+    wait_until "the movie's background" 20 is_colour 1000 700 000000
+    wait_until "the FLV's address in the movie's text field" 10 \
+        has_colour_count 0 0 1000 140 $BOX 1500
+    log "the movie's first-frame request was answered: $(count_colour 0 0 1000 140 $BOX) text pixels"
     expect_no_report
     close_player || fail "the player ended with status $?"
 }

@@ -436,6 +436,7 @@ const std::vector<TextCase> kTextCases = {
     {"MixedInHeiTi", {-5, 7, "黑体", 20, 0x123456, "ABC 中文 abc"}, 10 * 20},
     {"LatinInSans", {0, 0, "_sans", 12, 0xFF0000, "Hello, world"}, 12 * 12},
     {"Empty", {1, 2, "_serif", 1, 0x000000, ""}, 0},
+    {"BoundToVariable", {0, 0, "_sans", 20, 0x000000, "q", "movieq"}, 20},
 };
 
 class SwfTextTest : public testing::TestWithParam<TextCase> {};
@@ -457,7 +458,7 @@ TEST_P(SwfTextTest, FontNameAndTextRoundTrip) {
     ASSERT_EQ(texts.size(), 1u);
     const EditText text = ReadEditText(texts[0]);
     EXPECT_EQ(text.Content, source.Content);
-    EXPECT_EQ(text.Variable, "");
+    EXPECT_EQ(text.Variable, source.Variable);
     EXPECT_EQ(text.Left, 0u);
     EXPECT_EQ(text.FontId, font.Id);
     EXPECT_EQ(text.Height, source.Size * 20);
