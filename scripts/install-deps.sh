@@ -28,6 +28,10 @@ packages=(
     # Windows program images for the Windows bundles of the tests; the icon's PNG sizes;
     # checks of the installed package (desktop entry, manual pages, completion)
     mingw-w64 librsvg2-bin desktop-file-utils man-db bash-completion
+    # the Debian package checked as a packager does
+    lintian
+    # the end-to-end case in a Wayland session: weston (headless) with XWayland
+    weston xwayland
     # lesson programs: their windows found through the X-Resource extension; Windows ones run
     # under wine (the 32-bit wine32 is an i386 package; wine64 as a plain amd64 install has it,
     # for the case that hides wine32), our helper built with mingw-w64

@@ -9,8 +9,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-# The desktop entry is valid and offers the player for Windows programs; the manual pages open;
-# the icon and kelpack's completion are where desktops and bash look for them.
+# The desktop entry is valid and offers the player for Windows programs, and with no other
+# application for them (wine installs no desktop entry) the player is what opens them; the
+# manual pages open and kelPlayer's names every key of the README; the icon, kelpack's
+# completion, the helper, the copyright and the changelog are where their users look for them.
 case_installed_files() {
     local prefix
     prefix=$(dirname "$(dirname "$PLAYER")")
@@ -19,15 +21,33 @@ case_installed_files() {
     grep -qx 'Exec=kelPlayer %f' "$entry" || fail "the desktop entry does not run kelPlayer %f"
     grep -q '^MimeType=.*application/x-ms-dos-executable;' "$entry" ||
         fail "the desktop entry is not offered for Windows programs"
+    local type
+    for type in application/x-ms-dos-executable application/x-msdownload; do
+        [ "$(xdg-mime query default $type)" = kelplayer.desktop ] ||
+            fail "xdg-mime gives \"$(xdg-mime query default $type)\" as the default for $type"
+    done
     local page
     for page in kelPlayer kelpack; do
         man -P cat "$page" 2>/dev/null | grep -q "^NAME" || fail "man $page shows no page"
     done
+    local key keys manual
+    keys=$(grep -o 'Ctrl+[A-Z]\|Alt+F4\|Page Up\|Page Down' "$HERE/../../README.md" | sort -u)
+    [ "$(wc -l <<<"$keys")" -ge 4 ] || fail "the README names no keys: $keys"
+    manual=$(MANWIDTH=200 man -P cat kelPlayer 2>/dev/null)
+    while read -r key; do
+        grep -qF "$key" <<<"$manual" || fail "man kelPlayer does not name $key"
+    done <<<"$keys"
     local file
     for file in icons/hicolor/scalable/apps/kelplayer.svg icons/hicolor/48x48/apps/kelplayer.png \
         bash-completion/completions/kelpack kelplayer/ruffle/ruffle.js; do
         [ -s "$prefix/share/$file" ] || fail "$prefix/share/$file is missing"
     done
+    [ -x "$prefix/lib/kelplayer/kelwinehost.exe" ] || fail "the helper is not in $prefix/lib/kelplayer"
+    [ ! -e "$prefix/bin/kelwinehost.exe" ] || fail "the helper is among the commands"
+    grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/' \
+        "$prefix/share/doc/kelplayer/copyright" || fail "no machine-readable copyright file"
+    zcat "$prefix/share/doc/kelplayer/changelog.gz" | head -n 1 | grep -q '^kelplayer (' ||
+        fail "no changelog"
     [ "$(identify -format %wx%h "$prefix/share/icons/hicolor/48x48/apps/kelplayer.png")" = 48x48 ] ||
         fail "the 48x48 icon is not 48 by 48"
     bash -c "source /usr/share/bash-completion/bash_completion && source $prefix/share/bash-completion/completions/kelpack &&

@@ -5,7 +5,8 @@
 # pixel by pixel. Every wait polls a condition until a deadline.
 #
 # Usage of a case script: SCRIPT CASE KELPLAYER KELPACK SET_CATALOGUE ROOT_PIXEL MAKE_SWF WORKDIR
-# Cases listed in E2E_HEADLESS_CASES run without a display.
+# Cases listed in E2E_HEADLESS_CASES run without a display; with E2E_SESSION=wayland a case runs
+# in a headless Wayland session (weston with XWayland) instead of Xvfb with openbox.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 
@@ -215,10 +216,35 @@ cleanup() {
     return 0
 }
 
+# in_weston COMMAND...: runs COMMAND in a Wayland session of its own: weston with its headless
+# backend, its pixman renderer (so that weston-screenshooter can read the output, which --debug
+# allows), its desktop shell and XWayland, whose display becomes DISPLAY. weston is the window
+# manager of XWayland's windows.
+in_weston() {
+    export XDG_RUNTIME_DIR=$WORK/runtime XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=kel-e2e-$$
+    mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+    local size=${E2E_SCREEN:-1024x768}
+    weston --backend=headless-backend.so --use-pixman --width="${size%x*}" --height="${size#*x}" \
+        --xwayland --socket="$WAYLAND_DISPLAY" --idle-time=0 --debug --log="$WORK/weston.log" \
+        >"$WORK/weston.err" 2>&1 &
+    local weston=$! status=0
+    if ! wait_for "XWayland's display" 20 grep -q 'xserver listening on display' "$WORK/weston.log"; then
+        kill $weston
+        fail "weston did not start XWayland: $(tail -n 5 "$WORK/weston.log" "$WORK/weston.err")"
+    fi
+    DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$WORK/weston.log")
+    export DISPLAY
+    "$@" || status=$?
+    kill $weston
+    wait $weston || true
+    return $status
+}
+
 e2e_main() {
     if [ "${1:-}" = --inside ]; then
         trap cleanup EXIT
-        start_wm
+        # Under weston, weston manages the windows.
+        [ "${E2E_SESSION:-x11}" = wayland ] || start_wm
         "case_$CASE"
         exit 0
     fi
@@ -235,6 +261,8 @@ e2e_main() {
     export TMPDIR=$WORK/tmp
     if [[ " ${E2E_HEADLESS_CASES:-} " == *" $CASE "* ]]; then
         "case_$CASE"
+    elif [ "${E2E_SESSION:-x11}" = wayland ]; then
+        in_weston bash "$0" --inside
     else
         xvfb-run -a -s "-screen 0 ${E2E_SCREEN:-1024x768}x24" bash "$0" --inside
     fi
