@@ -53,6 +53,16 @@ As root, reinstall wine:</translation>
         <source>本课的程序出错结束（退出状态 %1），没有出现窗口。</source>
         <translation>The lesson&apos;s program ended with an error (exit status %1) before any window came.</translation>
     </message>
+    <message>
+        <source>本课的程序只在沙箱（bubblewrap）中运行，但本机无法启动沙箱，程序没有运行。
+请以 root 身份安装 bubblewrap：</source>
+        <translation>This lesson&apos;s program runs only in a sandbox (bubblewrap), but this computer cannot start the sandbox, so the program did not run.
+As root, install bubblewrap:</translation>
+    </message>
+    <message>
+        <source>已经安装时，是内核不允许建立用户命名空间。确实信任本课件时，可在设置环境变量 KELPLAYER_UNCONFINED=1 后启动播放器，程序将不受限制地运行。</source>
+        <translation>If it is installed, the kernel does not allow user namespaces. If you do trust this bundle, start the player with the environment variable KELPLAYER_UNCONFINED=1 set, and the program will run without restrictions.</translation>
+    </message>
 </context>
 <context>
     <name>TToolbarActions</name>

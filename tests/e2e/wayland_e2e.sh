@@ -3,7 +3,10 @@
 # weston with XWayland). The player chooses X11 there, so its windows are XWayland's. XWayland
 # runs rootless: the X root holds no picture, so the screen is read from the compositor's output
 # (weston-screenshooter) and a window's own picture from that window.
-# Cases: wayland_lesson
+# Cases: wayland_lesson. Not among the ctest cases yet: on the current player weston leaves its
+# window unmaximised at 200 x 100 in some runs (see the README), so the case is run by hand:
+#   bash tests/e2e/wayland_e2e.sh wayland_lesson build/app/kelPlayer build/cli/kelpack \
+#     build/tests/e2e/e2e_set_catalogue build/tests/e2e/e2e_root_pixel build/samples/make_swf /tmp/w
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 

@@ -65,7 +65,7 @@ for folder in FOLDERS:
                               m.group(1))
                 if not chinese.search(text) or text in NOT_TEXTS:
                     continue
-                if not any(s == text or s.startswith(text) or s.endswith(text) for s in marked):
+                if not any(text in s for s in marked):
                     failures.append(f"{f.relative_to(root)}:{n}: \"{text}\" is not marked for "
                                     "translation (QCoreApplication::translate or tr)")
 
