@@ -161,6 +161,11 @@ class XcbWindow : public Interface, public QAbstractNativeEventFilter {
         }
         std::sort(FByWindow.begin(), FByWindow.end());
         qApp->installNativeEventFilter(this);
+        // Qt drops a motion event, before any filter sees it, whenever a later one waits in its
+        // queue, whatever lies between and whichever windows they are for: while the player is
+        // busy, a stroke's movements would be lost up to the last one queued, whole strokes
+        // with them. Every movement must reach the marks.
+        QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     }
 
     ~XcbWindow() override {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end cases of the screen annotation over picture and web page lessons, driven with the
 # player's shortcuts and xdotool's button presses, checked on the screen (see lib.sh for how
-# they run). Cases: pen pen_composited pen_scaled rubber circle put_away control_mode restacking
+# they run). Cases: pen pen_composited pen_scaled pen_busy rubber circle put_away control_mode
+# restacking
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -99,6 +100,27 @@ case_pen_scaled() {
     expect_count 800 580 1 40 $RED 10 "across the first stroke"
     expect_count 1700 1280 1 40 $RED 10 "across the second stroke"
     log "strokes 10 pixels wide where the mouse drew them, in both halves of the screen"
+    close_player || fail "the player ended with status $?"
+}
+
+# Strokes drawn while the player is busy: their presses, movements and releases wait in its
+# queue, and each stroke is still drawn whole where the mouse went, the first one too.
+case_pen_busy() {
+    start_on_pictures
+    choose ctrl+x
+    kill -STOP "$PLAYER_PID"
+    drag 100 200 400 200
+    drag 100 300 400 300
+    drag 100 400 400 400
+    kill -CONT "$PLAYER_PID"
+    wait_until "the last stroke" 10 is_colour 250 400 $RED
+    screenshot pen_busy
+    local y
+    for y in 200 300 400; do
+        expect_count 250 $((y - 20)) 1 40 $RED 5 "across the stroke at $y"
+        is_colour 110 $y $RED && is_colour 390 $y $RED || fail "the stroke at $y is not whole"
+    done
+    log "three strokes drawn while the player was stopped are all there, whole"
     close_player || fail "the player ended with status $?"
 }
 

@@ -144,11 +144,23 @@ wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'windo
 # E2E_WINDOW_MANAGER=none runs a case without a window manager.
 has_wm() { [ "${E2E_WINDOW_MANAGER:-openbox}" != none ]; }
 
+wm_running_or_ended() { wm_running || ! kill -0 "$WM_PID" 2>/dev/null; }
+
+# On a machine where other virtual displays come and go, a new display's first connections can
+# fail for a moment ("Failed to open the display"): a window manager that ended so is started
+# again.
 start_wm() {
     has_wm || return 0
-    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-    WM_PID=$!
-    wait_until "the window manager" 30 wm_running
+    local deadline=$(($(now_ms) + 30000))
+    while :; do
+        openbox --sm-disable >>"$WORK/openbox.log" 2>&1 &
+        WM_PID=$!
+        wait_for "the window manager" 30 wm_running_or_ended
+        wm_running && return 0
+        [ "$(now_ms)" -lt $deadline ] || fail "timed out waiting for the window manager"
+        log "the window manager ended at its start; starting it again"
+        sleep 0.2
+    done
 }
 
 PLAYER_PID=""
