@@ -12,8 +12,6 @@ namespace kel {
 namespace {
 
 constexpr size_t kFileHeaderSize = 8;
-// A body larger than this once inflated is served as it is rather than held twice in memory.
-constexpr uint64_t kMaxBody = uint64_t{512} << 20;
 // FileAttributes: the movie's code is ActionScript 3.
 constexpr uint8_t kActionScript3 = 0x08;
 constexpr uint16_t kTagDoAbc = 82;
@@ -101,13 +99,15 @@ std::optional<std::vector<uint8_t>> BodyOf(std::span<const uint8_t> movie) {
         return std::nullopt;
     const std::string_view signature(reinterpret_cast<const char*>(movie.data()), 3);
     const std::span<const uint8_t> stored = movie.subspan(kFileHeaderSize);
+    if (stored.size() > kMaxBridgedMovie)
+        return std::nullopt;
     if (signature == "FWS")
         return std::vector<uint8_t>(stored.begin(), stored.end());
     if (signature != "CWS")
         return std::nullopt;
     std::vector<uint8_t> body(stored.begin(), stored.end());
     try {
-        DecompressStream(body, kMaxBody);
+        DecompressStream(body, kMaxBridgedMovie);
     } catch (const Error&) {
         return std::nullopt;
     }

@@ -15,13 +15,17 @@ namespace kel {
 
 // The level the bridge movie is loaded into, far above any a lesson loads its own movies into.
 inline constexpr int kBridgeLevel = 9999;
+// A movie larger than this, stored or inflated, is served as it is rather than held in memory
+// twice over.
+inline constexpr uint64_t kMaxBridgedMovie = uint64_t{512} << 20;
 
 // The movie with the bridge loader added to its first frame: a plain ("FWS") movie of the same
 // version whose tags are the original ones in their order, with one DoAction tag more right
 // before the first ShowFrame. The loader loads `bridgeUrl` into _level<kBridgeLevel> unless a
 // movie is already there (a movie that loops passes its first frame again and again).
 // nullopt when the movie is to be served as it is: an AVM2 movie, a signature other than "FWS"
-// or "CWS", a body that does not inflate or ends before its first frame does.
+// or "CWS", a body that does not inflate or ends before its first frame does, a movie larger
+// than kMaxBridgedMovie.
 std::optional<std::vector<uint8_t>> AddBridgeLoader(std::span<const uint8_t> movie,
                                                     std::string_view bridgeUrl);
 

@@ -179,7 +179,8 @@ bool TLessonWeb::ServeWithBridge(const QString& path) {
     *FServed = {};
     const QString file = QFileInfo(path).canonicalFilePath();
     QFile movie(file);
-    if (file.isEmpty() || !movie.open(QIODevice::ReadOnly))
+    if (file.isEmpty() || uint64_t(QFileInfo(file).size()) > kMaxBridgedMovie ||
+        !movie.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = movie.readAll();
     const std::optional<std::vector<uint8_t>> served = AddBridgeLoader(
