@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end cases of Flash lesson movies as the player adjusts and shows them (see lib.sh for
 # how they run).
-# Cases: buttons_swf5 buttons_swf6 buttons_swf6_cws buttons_swf8_cws own_action avm2_movie
+# Cases: buttons_swf4 buttons_swf5 buttons_swf6 buttons_swf6_cws buttons_swf8_cws own_action avm2_movie
 #        background_behind_metadata variable_from_first_frame
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -38,6 +38,7 @@ expect_buttons_adjusted() {
 # The lesson movies of every kind the vendor's bundles hold, one case each:
 # case VERSION MAKE_SWF-OPTIONS
 readonly BUTTON_CASES=(
+    "buttons_swf4 4"
     "buttons_swf5 5"
     "buttons_swf6 6"
     "buttons_swf6_cws 6 --compress"
