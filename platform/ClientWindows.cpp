@@ -64,7 +64,7 @@ bool MaximiseShownWindow(xcb_connection_t* connection, X11Windows& windows, pid_
     auto inTree = [&tree](pid_t pid) {
         return std::find(tree.begin(), tree.end(), pid) != tree.end();
     };
-    for (XWindow window : windows.TopLevelWindowsOf(inTree))
+    for (WindowId window : windows.TopLevelWindowsOf(inTree))
         if (ShownByWindowManager(connection, window)) {
             RequestMaximised(connection, window);
             return true;

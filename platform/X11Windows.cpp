@@ -15,23 +15,23 @@ namespace {
 constexpr uint32_t kNextKey = 0xff56;   // XK_Next, Page Down
 constexpr uint32_t kPriorKey = 0xff55;  // XK_Prior, Page Up
 
-bool HasProperty(xcb_connection_t* connection, XWindow window, uint32_t property) {
+bool HasProperty(xcb_connection_t* connection, WindowId window, uint32_t property) {
     auto reply = xcb::Property(connection, window, property, XCB_ATOM_ANY, 0);
     return reply && reply->type != XCB_ATOM_NONE;
 }
 
 // The client window of a child of the root: itself when the window manager marked it (WM_STATE)
 // or nothing inside it is marked, else the marked window inside the manager's frame.
-XWindow ClientOf(xcb_connection_t* connection, XWindow top, uint32_t wmState) {
+WindowId ClientOf(xcb_connection_t* connection, WindowId top, uint32_t wmState) {
     if (HasProperty(connection, top, wmState))
         return top;
-    std::vector<XWindow> level = xcb::Children(connection, top);
+    std::vector<WindowId> level = xcb::Children(connection, top);
     for (int depth = 0; depth < 3 && !level.empty(); ++depth) {
-        std::vector<XWindow> next;
-        for (XWindow w : level) {
+        std::vector<WindowId> next;
+        for (WindowId w : level) {
             if (HasProperty(connection, w, wmState))
                 return w;
-            std::vector<XWindow> inside = xcb::Children(connection, w);
+            std::vector<WindowId> inside = xcb::Children(connection, w);
             next.insert(next.end(), inside.begin(), inside.end());
         }
         level = std::move(next);
@@ -60,9 +60,9 @@ std::vector<uint8_t> KeyCodesOf(xcb_connection_t* connection, uint32_t keysym) {
 }
 
 // Where a window and everything inside it lies, and which of them are shown.
-using Layout = std::vector<std::tuple<XWindow, int, int, int, int, bool>>;
+using Layout = std::vector<std::tuple<WindowId, int, int, int, int, bool>>;
 
-void CollectLayout(xcb_connection_t* connection, XWindow window, Layout& layout) {
+void CollectLayout(xcb_connection_t* connection, WindowId window, Layout& layout) {
     auto geometry =
         xcb::Get(connection, xcb_get_geometry_reply, xcb_get_geometry(connection, window));
     auto attributes = xcb::Get(connection, xcb_get_window_attributes_reply,
@@ -71,7 +71,7 @@ void CollectLayout(xcb_connection_t* connection, XWindow window, Layout& layout)
         return;
     layout.emplace_back(window, geometry->x, geometry->y, geometry->width, geometry->height,
                         attributes->map_state != XCB_MAP_STATE_UNMAPPED);
-    for (XWindow child : xcb::Children(connection, window))
+    for (WindowId child : xcb::Children(connection, window))
         if (layout.size() < 4096)
             CollectLayout(connection, child, layout);
 }
@@ -85,10 +85,10 @@ X11Windows::X11Windows(xcb_connection_t* connection)
       FNetWmPid(xcb::InternAtom(connection, "_NET_WM_PID")),
       FWmClass(XCB_ATOM_WM_CLASS) {}
 
-std::vector<XWindow> X11Windows::TopLevelWindowsOf(const std::function<bool(pid_t)>& owned) {
+std::vector<WindowId> X11Windows::TopLevelWindowsOf(const std::function<bool(pid_t)>& owned) {
     const xcb_query_extension_reply_t* res = xcb_get_extension_data(FConnection, &xcb_res_id);
     const bool resourcePids = res && res->present;
-    auto ownerOf = [&](XWindow window) -> std::optional<pid_t> {
+    auto ownerOf = [&](WindowId window) -> std::optional<pid_t> {
         if (resourcePids) {
             xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
             auto ids = xcb::Get(FConnection, xcb_res_query_client_ids_reply,
@@ -106,9 +106,9 @@ std::vector<XWindow> X11Windows::TopLevelWindowsOf(const std::function<bool(pid_
             return static_cast<pid_t>(pid.front());
         return std::nullopt;
     };
-    std::vector<XWindow> result;
-    for (XWindow top : xcb::Children(FConnection, FRoot)) {
-        XWindow client = ClientOf(FConnection, top, FWmState);
+    std::vector<WindowId> result;
+    for (WindowId top : xcb::Children(FConnection, FRoot)) {
+        WindowId client = ClientOf(FConnection, top, FWmState);
         const std::optional<pid_t> owner = ownerOf(client);
         if (owner && owned(*owner))
             result.push_back(client);
@@ -116,16 +116,16 @@ std::vector<XWindow> X11Windows::TopLevelWindowsOf(const std::function<bool(pid_
     return result;
 }
 
-bool X11Windows::Exists(XWindow window) {
+bool X11Windows::Exists(WindowId window) {
     return xcb::Get(FConnection, xcb_get_window_attributes_reply,
                     xcb_get_window_attributes(FConnection, window)) != nullptr;
 }
 
-bool X11Windows::HasChildren(XWindow window) {
+bool X11Windows::HasChildren(WindowId window) {
     return !xcb::Children(FConnection, window).empty();
 }
 
-std::string X11Windows::ClassName(XWindow window) {
+std::string X11Windows::ClassName(WindowId window) {
     auto property = xcb::Property(FConnection, window, FWmClass, XCB_ATOM_STRING, 256);
     if (!property)
         return {};
@@ -141,7 +141,7 @@ std::string X11Windows::ClassName(XWindow window) {
                                                                       : classEnd - instanceEnd - 1);
 }
 
-void X11Windows::TakeIn(XWindow window, XWindow parent, int x, int y, int width, int height) {
+void X11Windows::TakeIn(WindowId window, WindowId parent, int x, int y, int width, int height) {
     // A window in a window manager's frame is withdrawn first and taken once the manager has
     // let it go: taken straight out of the frame, the manager would put it back on the desktop.
     if (xcb::ParentOf(FConnection, window) != FRoot) {
@@ -164,7 +164,7 @@ void X11Windows::TakeIn(XWindow window, XWindow parent, int x, int y, int width,
     xcb_flush(FConnection);
 }
 
-void X11Windows::AwaitLayout(XWindow window, std::chrono::milliseconds limit) {
+void X11Windows::AwaitLayout(WindowId window, std::chrono::milliseconds limit) {
     using Clock = std::chrono::steady_clock;
     constexpr auto kQuiet = std::chrono::milliseconds(100);
     const auto deadline = Clock::now() + limit;
@@ -182,8 +182,8 @@ void X11Windows::AwaitLayout(XWindow window, std::chrono::milliseconds limit) {
     }
 }
 
-XWindow X11Windows::DeepestWindowAt(int x, int y) {
-    XWindow current = FRoot;
+WindowId X11Windows::DeepestWindowAt(int x, int y) {
+    WindowId current = FRoot;
     for (int depth = 0; depth < 64; ++depth) {
         auto reply =
             xcb::Get(FConnection, xcb_translate_coordinates_reply,
@@ -196,24 +196,24 @@ XWindow X11Windows::DeepestWindowAt(int x, int y) {
     return current;
 }
 
-void X11Windows::Hide(XWindow window) {
+void X11Windows::Hide(WindowId window) {
     xcb_unmap_window(FConnection, window);
     xcb_flush(FConnection);
 }
 
-bool X11Windows::HasFocusWithin(XWindow window) {
+bool X11Windows::HasFocusWithin(WindowId window) {
     auto focus = xcb::Get(FConnection, xcb_get_input_focus_reply, xcb_get_input_focus(FConnection));
     return focus && Within(focus->focus, window);
 }
 
 // The current time, not the last event's: a focus change made since then (a window manager's)
 // would make the server ignore an older one.
-void X11Windows::Focus(XWindow window) {
+void X11Windows::Focus(WindowId window) {
     xcb_set_input_focus(FConnection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
     xcb_flush(FConnection);
 }
 
-bool X11Windows::Within(XWindow inner, XWindow outer) {
+bool X11Windows::Within(WindowId inner, WindowId outer) {
     for (int depth = 0; depth < 64 && inner != XCB_WINDOW_NONE && inner != FRoot; ++depth) {
         if (inner == outer)
             return true;
@@ -222,7 +222,7 @@ bool X11Windows::Within(XWindow inner, XWindow outer) {
     return false;
 }
 
-void X11Windows::HoldNavigationKeys(XWindow window) {
+void X11Windows::HoldNavigationKeys(WindowId window) {
     for (uint32_t keysym : {kNextKey, kPriorKey})
         for (uint8_t code : KeyCodesOf(FConnection, keysym))
             xcb_grab_key(FConnection, 0, window, XCB_MOD_MASK_ANY, code, XCB_GRAB_MODE_ASYNC,
@@ -230,7 +230,7 @@ void X11Windows::HoldNavigationKeys(XWindow window) {
     xcb_flush(FConnection);
 }
 
-void X11Windows::ReleaseNavigationKeys(XWindow window) {
+void X11Windows::ReleaseNavigationKeys(WindowId window) {
     for (uint32_t keysym : {kNextKey, kPriorKey})
         for (uint8_t code : KeyCodesOf(FConnection, keysym))
             xcb_ungrab_key(FConnection, code, window, XCB_MOD_MASK_ANY);

@@ -4,9 +4,9 @@
 #include <QDeadlineTimer>
 #include <QTimer>
 #include <QWidget>
-#include <optional>
+#include <memory>
 
-#include "X11Windows.h"
+#include "NativeWindows.h"
 
 namespace kel {
 
@@ -18,11 +18,9 @@ constexpr char kReturnName[] = "kelKeyboardFocusReturn";
 
 class TFocusReturn : public QObject {
   public:
-    explicit TFocusReturn(QWidget& window) : QObject(&window), FWindow(window) {
+    explicit TFocusReturn(QWidget& window)
+        : QObject(&window), FWindow(window), FNative(platform::CreateNativeWindows()) {
         setObjectName(kReturnName);
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (x11 && x11->connection())
-            FX11.emplace(x11->connection());
         FCheck.setInterval(kCheckMs);
         FCheck.callOnTimeout(this, [this] { Check(); });
     }
@@ -42,18 +40,18 @@ class TFocusReturn : public QObject {
         // A box or a menu needs the keyboard itself; it gives it back when it closes.
         if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
             return;
-        if (!FX11) {
+        if (!FNative) {
             FWindow.activateWindow();
             FCheck.stop();
             return;
         }
-        const auto window = static_cast<platform::XWindow>(FWindow.winId());
-        if (!FX11->HasFocusWithin(window))
-            FX11->Focus(window);
+        const auto window = static_cast<platform::WindowId>(FWindow.winId());
+        if (!FNative->HasFocusWithin(window))
+            FNative->Focus(window);
     }
 
     QWidget& FWindow;
-    std::optional<platform::X11Windows> FX11;
+    std::unique_ptr<platform::NativeWindows> FNative;
     QTimer FCheck;
     QDeadlineTimer FWatch;
 };

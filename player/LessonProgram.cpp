@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QStandardPaths>
 #include <QWidget>
 #include <algorithm>
@@ -13,11 +12,11 @@
 
 #include "ClientWindows.h"
 #include "KeyboardFocus.h"
+#include "NativeWindows.h"
 #include "ProcessGroup.h"
 #include "Sandbox.h"
 #include "WineHost.h"
 #include "WinePrefix.h"
-#include "X11Windows.h"
 
 namespace kel {
 
@@ -41,12 +40,12 @@ QRect NativeRect(const QWidget& widget, QPoint topLeft) {
 // them and the player would never see them.
 class THeldKeys {
   public:
-    explicit THeldKeys(platform::X11Windows& windows) : FWindows(windows) {}
+    explicit THeldKeys(platform::NativeWindows& windows) : FWindows(windows) {}
     ~THeldKeys() { Release(); }
     THeldKeys(const THeldKeys&) = delete;
     THeldKeys& operator=(const THeldKeys&) = delete;
 
-    void Hold(platform::XWindow window) {
+    void Hold(platform::WindowId window) {
         if (FWindow == 0)
             FWindows.HoldNavigationKeys(window);
         FWindow = window;
@@ -58,14 +57,15 @@ class THeldKeys {
     }
 
   private:
-    platform::X11Windows& FWindows;
-    platform::XWindow FWindow = 0;
+    platform::NativeWindows& FWindows;
+    platform::WindowId FWindow = 0;
 };
 
-// A native program: its own process group, its windows found and taken in through X11.
+// A native program: its own process group, its windows found and taken in through the window
+// system.
 class TNativeProcess : public TLessonProcess {
   public:
-    TNativeProcess(platform::ProcessGroup group, platform::X11Windows& windows)
+    TNativeProcess(platform::ProcessGroup group, platform::NativeWindows& windows)
         : FGroup(std::move(group)), FWindows(windows), FKeys(windows) {}
 
     bool Started() override { return true; }
@@ -78,16 +78,16 @@ class TNativeProcess : public TLessonProcess {
             return std::find(tree.begin(), tree.end(), pid) != tree.end();
         };
         std::vector<TTopWindow> result;
-        for (platform::XWindow w : FWindows.TopLevelWindowsOf(inTree))
+        for (platform::WindowId w : FWindows.TopLevelWindowsOf(inTree))
             result.push_back({w, FWindows.HasChildren(w)});
         return result;
     }
 
     bool TakeIn(uint64_t handle, const TTakeIn& where) override {
-        const auto window = static_cast<platform::XWindow>(handle);
+        const auto window = static_cast<platform::WindowId>(handle);
         if (!FWindows.Exists(window))
             return false;
-        const auto parent = static_cast<platform::XWindow>(where.Parent);
+        const auto parent = static_cast<platform::WindowId>(where.Parent);
         // Held before the window comes under the pointer: a key pressed while it lays itself out
         // waits for the player.
         FKeys.Hold(parent);
@@ -97,7 +97,7 @@ class TNativeProcess : public TLessonProcess {
         // A hidden window no longer answers the probe, so a second probe at the same point
         // reaches the window under it.
         for (const QPoint& probe : where.Probes) {
-            const platform::XWindow found = FWindows.DeepestWindowAt(probe.x(), probe.y());
+            const platform::WindowId found = FWindows.DeepestWindowAt(probe.x(), probe.y());
             if (FWindows.ClassName(found) == kTarnButton)
                 FWindows.Hide(found);
         }
@@ -119,7 +119,7 @@ class TNativeProcess : public TLessonProcess {
 
   private:
     platform::ProcessGroup FGroup;
-    platform::X11Windows& FWindows;
+    platform::NativeWindows& FWindows;
     THeldKeys FKeys;
 };
 
@@ -134,7 +134,8 @@ class TWineProcess : public TLessonProcess {
     // `setUp`: the set-up running (an empty group when none is needed); `startHost` starts the
     // helper; `prefix`: the confined program's prefix, null when it runs unconfined.
     TWineProcess(platform::ProcessGroup setUp, TStartHost startHost,
-                 std::shared_ptr<const platform::WinePrefix> prefix, platform::X11Windows& windows)
+                 std::shared_ptr<const platform::WinePrefix> prefix,
+                 platform::NativeWindows& windows)
         : FSetUp(std::move(setUp)),
           FStartHost(std::move(startHost)),
           FPrefix(std::move(prefix)),
@@ -175,7 +176,7 @@ class TWineProcess : public TLessonProcess {
             where.Screen.x(), where.Screen.y(), where.Screen.width(), where.Screen.height(), {}};
         for (const QPoint& probe : where.Probes)
             request.Probes.emplace_back(probe.x(), probe.y());
-        const auto parent = static_cast<platform::XWindow>(where.Parent);
+        const auto parent = static_cast<platform::WindowId>(where.Parent);
         FKeys.Hold(parent);
         std::optional<uint32_t> window = FHost.TakeIn(handle, request);
         if (!window)
@@ -230,14 +231,15 @@ class TWineProcess : public TLessonProcess {
     std::shared_ptr<const platform::WinePrefix> FPrefix;
     int FSetUpStatus = 0;
     platform::WineHost FHost;
-    platform::X11Windows& FWindows;
+    platform::NativeWindows& FWindows;
     THeldKeys FKeys;
 };
 
-class TX11LessonHost : public TLessonHost {
+// Runs programs and takes their windows in through the platform's native windows.
+class TSystemLessonHost : public TLessonHost {
   public:
-    TX11LessonHost(xcb_connection_t* connection, std::string workFolder)
-        : FWindows(connection), FWorkFolder(std::move(workFolder)) {
+    TSystemLessonHost(std::unique_ptr<platform::NativeWindows> windows, std::string workFolder)
+        : FWindows(std::move(windows)), FWorkFolder(std::move(workFolder)) {
         while (FWorkFolder.size() > 1 && FWorkFolder.back() == '/')
             FWorkFolder.pop_back();
     }
@@ -271,7 +273,7 @@ class TX11LessonHost : public TLessonHost {
             platform::ProcessGroup group = platform::ProcessGroup::Spawn(request);
             if (group.Pid() == 0)
                 return nullptr;
-            return std::make_unique<TNativeProcess>(std::move(group), FWindows);
+            return std::make_unique<TNativeProcess>(std::move(group), *FWindows);
         }
         if (kind == TProgramKind::Windows) {
             const std::string wine = QStandardPaths::findExecutable("wine").toStdString();
@@ -297,7 +299,7 @@ class TX11LessonHost : public TLessonHost {
                 process = std::make_unique<TWineProcess>(
                     platform::ProcessGroup(),
                     [=] { return platform::WineHost::Start(wine, helper, file, nullptr); }, nullptr,
-                    FWindows);
+                    *FWindows);
             if (!process->Valid()) {
                 failure = {TProgramProblem::HelperFailed, 0};
                 return nullptr;
@@ -340,10 +342,10 @@ class TX11LessonHost : public TLessonHost {
             };
             return platform::WineHost::Start(wine, prefix->InstallHelper(helper), inside, confine);
         };
-        return std::make_unique<TWineProcess>(std::move(setUp), startHost, prefix, FWindows);
+        return std::make_unique<TWineProcess>(std::move(setUp), startHost, prefix, *FWindows);
     }
 
-    platform::X11Windows FWindows;
+    std::unique_ptr<platform::NativeWindows> FWindows;
     std::string FWorkFolder;
 };
 
@@ -497,10 +499,8 @@ TConfinement LessonConfinement() {
 }
 
 std::unique_ptr<TLessonHost> DefaultLessonHost(const std::string& workFolder) {
-    // The interface is there on every platform; only X11 gives it a connection.
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 && x11->connection())
-        return std::make_unique<TX11LessonHost>(x11->connection(), workFolder);
+    if (std::unique_ptr<platform::NativeWindows> windows = platform::CreateNativeWindows())
+        return std::make_unique<TSystemLessonHost>(std::move(windows), workFolder);
     return NullLessonHost();
 }
 

@@ -126,8 +126,8 @@ TConfinement LessonConfinement();
 
 // Runs nothing: for a session without X11 (the offscreen window tests).
 std::unique_ptr<TLessonHost> NullLessonHost();
-// The X11 host when the application runs on X11, else the null one. `workFolder`: the folder
-// of the bundle's lessons, which a confined program may read and write.
+// The host on the platform's native windows where it has them (on X11), else the null one.
+// `workFolder`: the folder of the bundle's lessons, which a confined program may read and write.
 std::unique_ptr<TLessonHost> DefaultLessonHost(const std::string& workFolder);
 // The Win32 helper: beside the running executable, else installed, else in the build tree;
 // empty when none is there.
