@@ -11,12 +11,14 @@
 
 namespace kel {
 
-void ExtractHelpFile(const std::string& bundlePath, const TBundleTrailer& trailer,
-                     const std::string& target) {
+namespace {
+
+// Streams the inflated help segment into `write`. What `write` throws passes unchanged: a failure
+// to write is the target's, not the segment's.
+void InflateHelpSegment(const InputFile& bundle, const TBundleTrailer& trailer,
+                        const InflateWriter& write) {
     const uint64_t offset = uint64_t{trailer.MainOffset} + trailer.HelpOffset;
-    const InputFile bundle(bundlePath);
     bundle.RequireRange("help segment", offset, trailer.HelpSize);
-    ReplacingFile out(target, 0666);
     uint64_t done = 0;
     const InflateReader read = [&](uint8_t* buffer, size_t capacity) {
         const auto size =
@@ -27,22 +29,36 @@ void ExtractHelpFile(const std::string& bundlePath, const TBundleTrailer& traile
         done += size;
         return size;
     };
-    // A failure to write is the target's, not the segment's, and is reported as it stands.
     bool writing = false;
-    const InflateWriter write = [&](const uint8_t* data, size_t size) {
+    const InflateWriter guarded = [&](const uint8_t* data, size_t size) {
         writing = true;
-        out.Write(data, size);
+        write(data, size);
         writing = false;
     };
     try {
-        InflateZlib(read, write);
+        InflateZlib(read, guarded);
     } catch (const Error& e) {
         if (writing)
             throw;
-        throw Error(Format("%s: help segment at %llu+%u: %s", bundlePath.c_str(), Ull(offset),
+        throw Error(Format("%s: help segment at %llu+%u: %s", bundle.Path().c_str(), Ull(offset),
                            trailer.HelpSize, e.what()));
     }
+}
+
+}  // namespace
+
+void ExtractHelpFile(const std::string& bundlePath, const TBundleTrailer& trailer,
+                     const std::string& target) {
+    const InputFile bundle(bundlePath);
+    ReplacingFile out(target, 0666);
+    InflateHelpSegment(bundle, trailer,
+                       [&out](const uint8_t* data, size_t size) { out.Write(data, size); });
     out.Commit();
+}
+
+void CheckHelpSegment(const std::string& bundlePath, const TBundleTrailer& trailer) {
+    const InputFile bundle(bundlePath);
+    InflateHelpSegment(bundle, trailer, [](const uint8_t*, size_t) {});
 }
 
 }  // namespace kel

@@ -16,4 +16,8 @@ constexpr const char* kHelpFileName = "应用指南.chm";
 void ExtractHelpFile(const std::string& bundlePath, const TBundleTrailer& trailer,
                      const std::string& target);
 
+// Inflates the help segment of `bundlePath` to nowhere, which checks the zlib stream's Adler-32
+// checksum too. Throws kel::Error as ExtractHelpFile does when it would not extract.
+void CheckHelpSegment(const std::string& bundlePath, const TBundleTrailer& trailer);
+
 }  // namespace kel

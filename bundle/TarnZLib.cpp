@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "Convert.h"
@@ -78,12 +79,78 @@ class RangeReader {
 };
 
 // One level of folder inside a folder we already trust; an existing folder is fine, but not a
-// symbolic link or anything else that happens to carry the name.
-bool MakeFolder(const std::string& path) {
+// symbolic link or anything else that happens to carry the name. Why not; empty when made.
+std::string MakeFolder(const std::string& path) {
     if (mkdir(path.c_str(), 0777) == 0)
-        return true;
+        return {};
+    const int error = errno;
     struct stat info {};
-    return errno == EEXIST && lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (error != EEXIST)
+        return Format("%s: cannot create the folder: %s", path.c_str(), std::strerror(error));
+    if (lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return {};
+    return path + ": exists and is not a folder";
+}
+
+// A failure to read or inflate an item's stored data, as opposed to one of writing it out.
+class StoredDataError : public Error {
+  public:
+    using Error::Error;
+};
+
+// The stored bytes of one item in its package's file, streamed out chunk by chunk.
+class StoredData {
+  public:
+    // Throws StoredDataError when the package's file cannot be opened or does not hold the range.
+    StoredData(const TTarnPackageFile& package, uint32_t position, uint32_t size)
+        : FOffset(uint64_t{package.BaseOffset()} + position), FSize(size) {
+        try {
+            FFile.emplace(package.PackageFileName(), PackageOpenFailure);
+        } catch (const Error& e) {
+            throw StoredDataError(e.what());
+        }
+        if (!FFile->Holds(FOffset, FSize))
+            throw StoredDataError(
+                Format("the stored data at %llu+%u lies beyond the end of %s (%llu bytes)",
+                       Ull(FOffset), size, FFile->Path().c_str(), Ull(FFile->Size())));
+    }
+
+    // Hands the bytes, inflated when `compressed`, to `write`. Reading and inflating failures
+    // throw StoredDataError naming the stored data; what `write` throws passes unchanged.
+    void CopyTo(bool compressed, const InflateWriter& write,
+                const ExtractProgress& progress) const {
+        RangeReader reader(*FFile, FOffset, FSize, progress);
+        bool writing = false;
+        const InflateWriter guarded = [&](const uint8_t* data, size_t length) {
+            writing = true;
+            write(data, length);
+            writing = false;
+        };
+        try {
+            if (compressed) {
+                InflateZlib(std::ref(reader), guarded);
+            } else {
+                std::vector<uint8_t> buffer(kCopyChunkSize);
+                while (!reader.Done())
+                    guarded(buffer.data(), reader(buffer.data(), buffer.size()));
+            }
+        } catch (const Error& e) {
+            if (writing)
+                throw;
+            throw StoredDataError(
+                Format("the stored data at %llu+%u: %s", Ull(FOffset), FSize, e.what()));
+        }
+    }
+
+  private:
+    std::optional<InputFile> FFile;
+    uint64_t FOffset;
+    uint32_t FSize;
+};
+
+void Report(const ExtractFailure& failure, const std::string& why) {
+    if (failure)
+        failure(why);
 }
 
 // ---- the directory document
@@ -336,60 +403,81 @@ std::string TTarnPackageItem::DisplayName() const {
 }
 
 int TTarnPackageItem::ExtractTo(const std::string& folder, const std::string& name,
-                                const ExtractProgress& progress) const {
+                                const ExtractProgress& progress,
+                                const ExtractFailure& failure) const {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     // Names come from the package and are not trusted: only a plain last component is used.
-    const auto component = SafeLastPathComponent(!name.empty() ? name
-                                                 : IsFolder()  ? FolderName()
-                                                               : FileName);
-    if (!component)
+    const std::string& wanted = !name.empty() ? name : IsFolder() ? FolderName() : FileName;
+    const auto component = SafeLastPathComponent(wanted);
+    if (!component) {
+        Report(failure,
+               Format("%s: \"%s\" is no safe name to unpack to", folder.c_str(), wanted.c_str()));
         return -1;
+    }
     std::string target = folder;
     AddBackslash(target);
     target += *component;
 
     if (!IsFolder()) {
-        const bool extracted =
-            FilePosition >= 0 && FileSize >= 0 &&
-            ExtractData(static_cast<uint32_t>(FilePosition), static_cast<uint32_t>(FileSize),
-                        Compress, target, progress);
-        return extracted ? 0 : -1;
+        if (FilePosition < 0 || FileSize < 0) {
+            Report(failure, Format("%s: the stored data at %d+%d has a negative position or size",
+                                   target.c_str(), FilePosition, FileSize));
+            return -1;
+        }
+        return ExtractData(static_cast<uint32_t>(FilePosition), static_cast<uint32_t>(FileSize),
+                           Compress, target, progress, failure)
+                   ? 0
+                   : -1;
     }
     // A name that is taken by anything but a real folder (a symbolic link above all) gets
     // nothing written below it.
-    if (!MakeFolder(target))
+    if (const std::string why = MakeFolder(target); !why.empty()) {
+        Report(failure, why);
         return -1;
+    }
     int result = 0;
     for (const auto& child : Children) {
-        if (child->ExtractTo(target, "", progress) != 0)
+        if (child->ExtractTo(target, "", progress, failure) != 0)
             result = -1;
     }
     return result;
 }
 
 bool TTarnPackageItem::ExtractData(uint32_t position, uint32_t size, bool compressed,
-                                   const std::string& target,
-                                   const ExtractProgress& progress) const {
+                                   const std::string& target, const ExtractProgress& progress,
+                                   const ExtractFailure& failure) const {
     try {
-        const InputFile package(Package->PackageFileName());
-        const uint64_t offset = uint64_t{Package->BaseOffset()} + position;
-        if (!package.Holds(offset, size))
-            return false;
+        const StoredData stored(*Package, position, size);
         ReplacingFile out(target, 0666);
-        RangeReader reader(package, offset, size, progress);
-        if (compressed) {
-            InflateZlib(std::ref(reader),
-                        [&](const uint8_t* data, size_t length) { out.Write(data, length); });
-        } else {
-            std::vector<uint8_t> buffer(kCopyChunkSize);
-            while (!reader.Done())
-                out.Write(buffer.data(), reader(buffer.data(), buffer.size()));
-        }
+        stored.CopyTo(
+            compressed, [&out](const uint8_t* data, size_t length) { out.Write(data, length); },
+            progress);
         out.Commit();
         return true;
-    } catch (...) {
-        return false;
+    } catch (const StoredDataError& e) {
+        Report(failure, target + ": " + e.what());
+    } catch (const Error& e) {
+        // The target's own errors name it already.
+        Report(failure, e.what());
+    } catch (const std::exception& e) {
+        Report(failure, target + ": " + e.what());
+    }
+    return false;
+}
+
+std::string TTarnPackageItem::CheckStoredData(const ExtractProgress& progress) const {
+    if (FilePosition < 0 || FileSize < 0)
+        return Format("the stored data at %d+%d has a negative position or size", FilePosition,
+                      FileSize);
+    try {
+        const StoredData stored(*Package, static_cast<uint32_t>(FilePosition),
+                                static_cast<uint32_t>(FileSize));
+        stored.CopyTo(
+            Compress, [](const uint8_t*, size_t) {}, progress);
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
     }
 }
 

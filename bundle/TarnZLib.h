@@ -42,6 +42,9 @@ class TTarnPackageFile;
 
 // Called while an item's bytes are copied out: bytes of stored data done, of how many.
 using ExtractProgress = std::function<void(uint64_t done, uint64_t total)>;
+// Told why a file or folder of an item could not be written, in words that name it and give
+// the cause, e.g. "out/a.swf: cannot write 262144 bytes at 0: No space left on device".
+using ExtractFailure = std::function<void(const std::string& why)>;
 
 class TTarnPackageItem {
   public:
@@ -69,14 +72,21 @@ class TTarnPackageItem {
     // Writes the item below `folder` (created with its parents when missing): a file item as
     // folder/name, a folder item as folder/name/... with all children. `name` replaces the
     // item's own name when given. 0 on success, -1 when any file could not be written or a
-    // name is unsafe (empty, ".", "..", NUL); the other files are still written. Nothing is
-    // ever written outside `folder`.
+    // name is unsafe (empty, ".", "..", NUL); the other files are still written, and `failure`
+    // hears of every one that was not. Nothing is ever written outside `folder`.
     int ExtractTo(const std::string& folder, const std::string& name = "",
-                  const ExtractProgress& progress = {}) const;
+                  const ExtractProgress& progress = {}, const ExtractFailure& failure = {}) const;
     // Streams `size` stored bytes at `position` (from the package start) into `target`,
-    // inflating them when `compressed`. False on any failure; never throws.
+    // inflating them when `compressed`. False on any failure, which `failure` hears of; never
+    // throws.
     bool ExtractData(uint32_t position, uint32_t size, bool compressed, const std::string& target,
-                     const ExtractProgress& progress = {}) const;
+                     const ExtractProgress& progress = {},
+                     const ExtractFailure& failure = {}) const;
+    // Reads a file item's stored data as ExtractTo would, to nowhere, inflating it when it is
+    // compressed (which checks the zlib stream's Adler-32 checksum). Why it would not extract,
+    // e.g. "the stored data at 3375696+5120: zlib data is damaged"; empty when it would. Never
+    // throws.
+    std::string CheckStoredData(const ExtractProgress& progress = {}) const;
 
     std::vector<std::unique_ptr<TTarnPackageItem>> Children;
     std::vector<std::string> AttributeNames;

@@ -184,6 +184,78 @@ TEST_F(Extraction, DamagedOrShortDataFailsWithoutLeavingAFile) {
     EXPECT_TRUE(fs::is_empty(Out()));
 }
 
+TEST_F(Extraction, EachFailureIsReportedWithTheFileAndTheCause) {
+    // Level 0 writes stored blocks: the changed byte inflates to the right length, and only the
+    // checksum tells.
+    auto stored = test::ZlibCompress(test::SampleBytes(50000, 23, 0.5), 0);
+    const auto n = static_cast<int64_t>(stored.size());
+    stored[stored.size() / 2] ^= 0x01;
+    const auto& root =
+        Open(ItemElement("校", FixedAttributes(n, 1104, "-1", "checksum.bin")) +
+                 ItemElement("短", FixedAttributes(n - 10, 1104, "-1", "short.bin")) +
+                 ItemElement("超", FixedAttributes(n + 1000000, 1104, "0", "beyond.bin")) +
+                 ItemElement("负", FixedAttributes(-1, 1104, "0", "negative.bin")) +
+                 ItemElement("名", FixedAttributes(3, 1104, "0", "..")) +
+                 ItemElement("占", FixedAttributes(3, 1104, "0", "taken.bin")) +
+                 ItemElement("夹", FixedAttributes(0, 0, "-1", "", "taken\\")),
+             stored);
+    fs::create_directories(Out() + "/taken.bin/occupied");
+    WriteAll(Out() + "/taken", "a file");
+    const std::string at = "the stored data at 1104+";
+    const struct {
+        std::string Reported;  // the start of the one report
+        std::string Checked;   // the start of CheckStoredData's text; empty: sound
+    } cases[] = {
+        {Out() + "/checksum.bin: " + at + std::to_string(n) + ": zlib data is damaged",
+         at + std::to_string(n) + ": zlib data is damaged"},
+        {Out() + "/short.bin: " + at + std::to_string(n - 10) + ": zlib data ends early",
+         at + std::to_string(n - 10) + ": zlib data ends early"},
+        {Out() + "/beyond.bin: " + at + std::to_string(n + 1000000) + " lies beyond the end of ",
+         at + std::to_string(n + 1000000) + " lies beyond the end of "},
+        {Out() + "/negative.bin: " + at + "-1 has a negative position or size",
+         at + "-1 has a negative position or size"},
+        {Out() + ": \"..\" is no safe name to unpack to", ""},
+        {Out() + "/taken.bin: cannot finish writing: Is a directory", ""},
+        {Out() + "/taken: exists and is not a folder", ""},
+    };
+    ASSERT_EQ(root.ChildCount(), static_cast<int>(std::size(cases)));
+    for (int i = 0; i < root.ChildCount(); ++i) {
+        const auto& c = cases[i];
+        std::vector<std::string> reports;
+        EXPECT_EQ(root.Child(i).ExtractTo(Out(), "", {},
+                                          [&](const std::string& why) { reports.push_back(why); }),
+                  -1);
+        ASSERT_EQ(reports.size(), 1u) << c.Reported;
+        EXPECT_EQ(reports[0].substr(0, c.Reported.size()), c.Reported);
+        if (!root.Child(i).IsFolder()) {
+            const std::string checked = root.Child(i).CheckStoredData();
+            EXPECT_EQ(checked.substr(0, c.Checked.size()), c.Checked) << c.Reported;
+            EXPECT_EQ(checked.empty(), c.Checked.empty()) << c.Reported;
+        }
+    }
+    EXPECT_EQ(Listing(Out()), (std::set<std::string>{"taken", "taken.bin", "taken.bin/occupied"}))
+        << "nothing is left of a failed file";
+}
+
+TEST_F(Extraction, SoundDataChecksOutAsItExtracts) {
+    const auto big = test::SampleBytes(1 << 20, 24, 0.6);
+    const auto compressed = test::ZlibCompress(big);
+    std::vector<uint8_t> data = Bytes("stored!");
+    data.insert(data.end(), compressed.begin(), compressed.end());
+    const auto& root =
+        Open(ItemElement("一", FixedAttributes(7, 1104, "0", "stored.txt")) +
+                 ItemElement("二", FixedAttributes(static_cast<int64_t>(compressed.size()),
+                                                   1104 + 7, "-1", "big.bin")),
+             data);
+    uint64_t lastDone = 0;
+    for (int i = 0; i < root.ChildCount(); ++i)
+        EXPECT_EQ(root.Child(i).CheckStoredData([&](uint64_t done, uint64_t) { lastDone = done; }),
+                  "")
+            << root.Child(i).FileName;
+    EXPECT_EQ(lastDone, compressed.size()) << "progress goes by the stored bytes";
+    EXPECT_FALSE(fs::exists(Out())) << "checking writes nothing";
+}
+
 TEST_F(Extraction, NothingExtractsFromAReaderThatIsNotOpen) {
     const auto& root =
         Open(ItemElement("文", FixedAttributes(4, 1104, "0", "a.txt")), Bytes("data"));

@@ -124,6 +124,8 @@ TEST(Inflate, DamagedAndTruncatedStreamsGetTheSameVerdictFromBothEngines) {
     const auto original = SampleBytes(200000, 10, 0.6);
     const auto good = ZlibCompress(original);
     const size_t n = good.size();
+    // Level 0 writes stored blocks: a changed byte in them inflates to the same length.
+    const auto stored = ZlibCompress(SampleBytes(5000, 14, 0.6), 0);
     struct Case {
         const char* what;
         std::vector<uint8_t> input;
@@ -146,6 +148,7 @@ TEST(Inflate, DamagedAndTruncatedStreamsGetTheSameVerdictFromBothEngines) {
         {"data byte", Flipped(good, n / 3, 0x10), "zlib data is damaged"},
         {"Adler-32 first byte", Flipped(good, n - 4), "zlib data is damaged"},
         {"Adler-32 last byte", Flipped(good, n - 1), "zlib data is damaged"},
+        {"stored block byte", Flipped(stored, stored.size() / 2), "zlib data is damaged"},
     };
     for (const auto& c : cases) {
         for (auto engine : kEngines) {
