@@ -2,6 +2,7 @@
 // Which presenter shows a lesson file, chosen by its file-name extension.
 
 #include <string>
+#include <vector>
 
 namespace kel {
 
@@ -15,5 +16,8 @@ std::string FileExtension(const std::string& path);
 // which the extension occurs as a substring decides, so ".HTM" opens in the browser and a name
 // ending in "." is a Flash movie. An empty extension, or one in no list (".JPEG"), is None.
 TPresenter PresenterFor(const std::string& path);
+
+// The extensions of the type lists, in their order: ".SWF", ".BMP", ".JPG", ... ".FLV".
+std::vector<std::string> ShownTypes();
 
 }  // namespace kel

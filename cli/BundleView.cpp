@@ -1,39 +1,50 @@
 #include "BundleView.h"
 
+#include <cstring>
+
 #include "Error.h"
+#include "InputFile.h"
 #include "Output.h"
 
 namespace kelpack {
 
 namespace {
 
-// The text of a segment that lies outside the file, as the trailer reader words it.
-std::string OutsideProblem(const std::vector<std::string>& problems, const std::string& path,
-                           const std::string& name) {
-    for (const std::string& problem : problems)
-        if (problem.starts_with(path + ": " + name + " at "))
-            return problem;
-    return {};
+// The trailer and the catalogue of a file that passes the player's check for a bundle. A package
+// file is told apart, since "kelpack pack" writes one and it looks like lessons.
+kel::TBundleContents ReadPlausibleBundle(const std::string& path) {
+    {
+        const kel::InputFile file(path);
+        try {
+            kel::ReadPlausibleTrailer(file);
+        } catch (const kel::Error& e) {
+            char signature[kel::kSignatureSize];
+            if (file.ReadAt(0, reinterpret_cast<uint8_t*>(signature), sizeof signature) &&
+                std::memcmp(signature, kel::kLessonPackageSignature, sizeof signature) == 0)
+                throw kel::Error(std::string(e.what()) +
+                                 "; it is a package file, the kind \"kelpack pack\" writes: "
+                                 "\"kelpack build\" makes a bundle of lessons");
+            throw;
+        }
+    }
+    return kel::ReadBundle(path);
 }
 
 }  // namespace
 
-BundleView::BundleView(const std::string& path) : FPath(path), FContents(kel::ReadBundle(path)) {
+BundleView::BundleView(const std::string& path)
+    : FPath(path), FContents(ReadPlausibleBundle(path)) {
     const kel::TBundleTrailer& t = FContents.Trailer;
-    const std::vector<std::string> outside = kel::SegmentsOutsideFile(FContents, FPath);
     FMain.Role = "main package";
     FMain.Offset = t.MainOffset;
     FMain.Size = t.MainSize;
     FMain.Present = true;
-    FMain.Problem = OutsideProblem(outside, FPath, FMain.Role);
     FSecond.Role = "second package";
     FSecond.Offset = t.SecondOffset;
     FSecond.Size = t.SecondSize;
     FSecond.Present = t.SecondSize != 0;
-    FSecond.Problem = FSecond.Present ? OutsideProblem(outside, FPath, FSecond.Role) : "";
-    FHelpProblem = OutsideProblem(outside, FPath, "help segment");
     for (PackageView* package : {&FMain, &FSecond})
-        if (package->Present && package->Problem.empty())
+        if (package->Present)
             OpenPackage(*package);
     ReadEntries();
 }
@@ -101,8 +112,7 @@ const PackageView& BundleView::PackageOf(const kel::TEntryRef& ref) const {
 
 std::vector<std::string> BundleView::Problems() const {
     std::vector<std::string> problems;
-    for (const std::string* problem :
-         {&FMain.Problem, &FSecond.Problem, &FHelpProblem, &FCatalogueProblem})
+    for (const std::string* problem : {&FMain.Problem, &FSecond.Problem, &FCatalogueProblem})
         if (!problem->empty())
             problems.push_back(*problem);
     for (const EntryView& entry : FEntries)

@@ -19,7 +19,7 @@ struct PackageView {
     uint32_t Size = 0;
     bool Present = false;  // opened: the main package always, the second when its size is not 0
     kel::TTarnPackageFile File;
-    std::string Problem;  // why it could not be read; empty when it was
+    std::string Problem;  // why it could not be opened; empty when it was
 };
 
 struct EntryView {
@@ -34,7 +34,9 @@ struct EntryView {
 
 class BundleView {
   public:
-    // Throws kel::Error when the file holds no readable trailer or catalogue bytes.
+    // Throws kel::Error "<path>: carries no lesson bundle: <why>" when the file fails the check
+    // the player makes before it shows anything (ReadPlausibleTrailer), so that nothing is read
+    // from a file that is no bundle, and when the catalogue's bytes cannot be read.
     explicit BundleView(const std::string& path);
     BundleView(const BundleView&) = delete;
     BundleView& operator=(const BundleView&) = delete;
@@ -46,8 +48,6 @@ class BundleView {
     const std::vector<EntryView>& Entries() const { return FEntries; }
     // Why the catalogue gave no entries; empty when it gave some.
     const std::string& CatalogueProblem() const { return FCatalogueProblem; }
-    // Why the help segment cannot be read; empty when it lies inside the file or is absent.
-    const std::string& HelpProblem() const { return FHelpProblem; }
     // Every problem found, in the order of the file's parts, each naming the bundle.
     std::vector<std::string> Problems() const;
 
@@ -61,7 +61,6 @@ class BundleView {
     kel::TBundleContents FContents;
     PackageView FMain;
     PackageView FSecond;
-    std::string FHelpProblem;
     std::string FCatalogueProblem;
     std::vector<EntryView> FEntries;
 };

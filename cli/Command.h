@@ -24,6 +24,7 @@ const Command& PackCommand();
 const Command& InfoCommand();
 const Command& ListCommand();
 const Command& ExtractCommand();
+const Command& VerifyCommand();
 const Command& SwfInfoCommand();
 const Command& RehostCommand();
 

@@ -1,18 +1,25 @@
 // kelpack extract: unpacks lessons into a folder exactly as the player places them in its work
 // folder, plus the help file.
 
-#include <cstdio>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
 
 #include "BundleView.h"
 #include "Command.h"
+#include "ContentType.h"
 #include "Convert.h"
 #include "Error.h"
 #include "HelpSegment.h"
 #include "Output.h"
+#include "OutputFile.h"
+#include "PathUtil.h"
 #include "Progress.h"
+#include "Report.h"
 
 namespace kelpack {
 
@@ -35,8 +42,9 @@ std::vector<const EntryView*> SelectEntries(const BundleView& view,
         if (!number || text.find_first_not_of("0123456789") != std::string::npos)
             throw UsageError("not an entry number: " + text);
         if (*number < 1 || static_cast<size_t>(*number) > view.Entries().size())
-            throw kel::Error(kel::Format("%s: no entry %d: the catalogue has %zu entries",
-                                         view.Path().c_str(), *number, view.Entries().size()));
+            throw kel::Error(kel::Format("%s: no entry %d: the catalogue has %s",
+                                         view.Path().c_str(), *number,
+                                         EntryCount(view.Entries().size()).c_str()));
         chosen.insert(*number);
     }
     for (const int32_t number : chosen)
@@ -44,71 +52,168 @@ std::vector<const EntryView*> SelectEntries(const BundleView& view,
     return selected;
 }
 
+// What exists already where `item` would unpack below `folder`: its file, or the files of a
+// folder item's tree (an existing folder is fine to unpack into).
+void ExistingTargets(const kel::TTarnPackageItem& item, const fs::path& folder,
+                     std::vector<std::string>& found) {
+    const auto name =
+        kel::SafeLastPathComponent(item.IsFolder() ? item.FolderName() : item.FileName);
+    if (!name)
+        return;
+    const fs::path target = folder / *name;
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(target, error);
+    if (!fs::exists(status))
+        return;
+    if (item.IsFolder() && fs::is_directory(status)) {
+        for (const auto& child : item.Children)
+            ExistingTargets(*child, target, found);
+        return;
+    }
+    found.push_back(target.string());
+}
+
+// Unpacking in two steps: the plan decides what each entry does, so that what would be replaced
+// is known before anything is written; then the plan is carried out.
 class Extraction {
   public:
-    Extraction(const BundleView& view, std::string folder)
-        : FView(view), FFolder(std::move(folder)) {}
+    Extraction(const BundleView& view, std::string folder, bool withHelp)
+        : FView(view), FFolder(std::move(folder)), FWithHelp(withHelp) {}
 
-    // Unpacks the entry's item unless an earlier entry did; false when it failed.
-    bool Unpack(const EntryView& entry) {
-        if (!entry.Error.empty())
-            return Fail(entry, entry.Error);
-        const std::string name = Printable(entry.Item->DisplayName());
-        const std::string target = (fs::path(FFolder) / entry.ShownPath).string();
-        if (const auto done = FDone.find(entry.Item); done != FDone.end()) {
-            std::printf("%d: %s -> %s (unpacked for entry %d)\n", entry.Number, name.c_str(),
-                        target.c_str(), done->second);
-            return true;
+    void Plan(const std::vector<const EntryView*>& selected) {
+        std::map<const kel::TTarnPackageItem*, int> unpackers;
+        std::map<std::string, int> owners;
+        for (const EntryView* entry : selected) {
+            Step step{entry, Action::Unpack, 0};
+            if (!entry->Error.empty()) {
+                step.Kind = Action::Fail;
+            } else if (const auto done = unpackers.find(entry->Item); done != unpackers.end()) {
+                step = {entry, Action::Repeat, done->second};
+            } else if (const auto owner = owners.find(entry->ShownPath); owner != owners.end()) {
+                // The player unpacks an item only when its shown file is missing, so of two
+                // items with one shown path it shows the first one's file for both.
+                step = {entry, Action::Shadowed, owner->second};
+            } else {
+                unpackers.emplace(entry->Item, entry->Number);
+                owners.emplace(entry->ShownPath, entry->Number);
+            }
+            FSteps.push_back(step);
         }
-        // The player unpacks an item only when its shown file is missing, so of two items
-        // with one shown path it shows the first one's file for both.
-        if (const auto owner = FOwners.find(entry.ShownPath); owner != FOwners.end()) {
-            PrintWarning(kel::Format(
-                "%s: entry %d: %s is where the item of entry %d unpacks too; kept that one, as "
-                "the player would",
-                FView.Path().c_str(), entry.Number, entry.ShownPath.c_str(), owner->second));
-            return true;
+    }
+
+    // The files the plan would replace.
+    std::vector<std::string> Replaced() const {
+        std::vector<std::string> found;
+        for (const Step& step : FSteps)
+            if (step.Kind == Action::Unpack)
+                ExistingTargets(*step.Entry->Item, FFolder, found);
+        if (FWithHelp && PathExists(HelpTarget()))
+            found.push_back(HelpTarget());
+        return found;
+    }
+
+    // Carries the plan out; the number of lessons that failed.
+    size_t Run() {
+        size_t failed = 0;
+        for (const Step& step : FSteps)
+            failed += !Carry(step);
+        if (FWithHelp)
+            FHelpFailed = !UnpackHelp();
+        return failed;
+    }
+
+    bool HelpFailed() const { return FHelpFailed; }
+
+  private:
+    enum class Action { Unpack, Repeat, Shadowed, Fail };
+    struct Step {
+        const EntryView* Entry;
+        Action Kind;
+        int Other;  // Repeat: the entry that unpacks the item; Shadowed: the one whose file stays
+    };
+
+    std::string HelpTarget() const { return (fs::path(FFolder) / kel::kHelpFileName).string(); }
+
+    bool Carry(const Step& step) {
+        const EntryView& entry = *step.Entry;
+        const std::string name = Printable(entry.Item ? entry.Item->DisplayName() : "");
+        const std::string target = Printable((fs::path(FFolder) / entry.ShownPath).string());
+        switch (step.Kind) {
+            case Action::Fail:
+                return Fail(entry, entry.Error);
+            case Action::Repeat:
+                if (FFailed.count(step.Other) != 0)
+                    return Fail(entry, kel::Format("its item is that of entry %d, which could "
+                                                   "not be unpacked",
+                                                   step.Other));
+                Print("%d: %s -> %s (unpacked for entry %d)\n", entry.Number, name.c_str(),
+                      target.c_str(), step.Other);
+                return true;
+            case Action::Shadowed:
+                PrintWarning(
+                    kel::Format("%s: entry %d: %s is where the item of entry %d unpacks "
+                                "too; kept that one, as the player would",
+                                FView.Path().c_str(), entry.Number,
+                                Printable(entry.ShownPath).c_str(), step.Other));
+                return true;
+            case Action::Unpack:
+                break;
         }
-        FDone.emplace(entry.Item, entry.Number);
-        FOwners.emplace(entry.ShownPath, entry.Number);
-        std::printf("%d: %s -> %s\n", entry.Number, name.c_str(), target.c_str());
+        std::vector<std::string> failures;
         const int result = entry.Item->ExtractTo(
             FFolder, "",
-            [this, &name](uint64_t done, uint64_t total) { FProgress.Update(name, done, total); });
+            [this, &name](uint64_t done, uint64_t total) { FProgress.Update(name, done, total); },
+            [&failures](const std::string& why) { failures.push_back(why); });
         FProgress.Finish();
-        if (result != 0)
-            return Fail(entry, "could not unpack all of it into " + FFolder);
+        if (result == 0)
+            MakeProgramExecutable(entry, failures);
+        if (!failures.empty()) {
+            FFailed.insert(entry.Number);
+            for (const std::string& why : failures)
+                Fail(entry, why);
+            return false;
+        }
+        Print("%d: %s -> %s\n", entry.Number, name.c_str(), target.c_str());
         return true;
+    }
+
+    // The player runs a lesson program from its work folder and gives it the owner's execute
+    // permission to do so; an unpacked one gets the same, so that it runs from DIR as well.
+    void MakeProgramExecutable(const EntryView& entry, std::vector<std::string>& failures) const {
+        if (kel::PresenterFor(entry.ShownPath) != kel::TPresenter::LessonProgram)
+            return;
+        const std::string path = (fs::path(FFolder) / entry.ShownPath).string();
+        struct stat info {};
+        if (stat(path.c_str(), &info) != 0 ||
+            chmod(path.c_str(), (info.st_mode & 07777) | S_IXUSR) != 0)
+            failures.push_back(kel::Format("%s: cannot make it executable: %s", path.c_str(),
+                                           std::strerror(errno)));
     }
 
     bool UnpackHelp() {
-        if (!FView.HelpProblem().empty()) {
-            PrintError(FView.HelpProblem());
-            return false;
-        }
-        const std::string target = (fs::path(FFolder) / kel::kHelpFileName).string();
-        std::printf("help -> %s\n", target.c_str());
         try {
-            kel::ExtractHelpFile(FView.Path(), FView.Contents().Trailer, target);
+            kel::ExtractHelpFile(FView.Path(), FView.Contents().Trailer, HelpTarget());
         } catch (const kel::Error& e) {
-            PrintError(e.what());
+            PrintError(Printable(e.what()));
             return false;
         }
+        Print("help -> %s\n", HelpTarget().c_str());
         return true;
     }
 
-  private:
     bool Fail(const EntryView& entry, const std::string& why) {
-        PrintError(
-            kel::Format("%s: entry %d: %s", FView.Path().c_str(), entry.Number, why.c_str()));
+        PrintError(kel::Format("%s: entry %d: %s", FView.Path().c_str(), entry.Number,
+                               Printable(why).c_str()));
         return false;
     }
 
     const BundleView& FView;
     std::string FFolder;
+    bool FWithHelp;
+    bool FHelpFailed = false;
     ProgressBar FProgress;
-    std::map<const kel::TTarnPackageItem*, int> FDone;
-    std::map<std::string, int> FOwners;
+    std::vector<Step> FSteps;
+    std::set<int> FFailed;
 };
 
 int RunExtract(const Arguments& args) {
@@ -118,6 +223,17 @@ int RunExtract(const Arguments& args) {
     const std::vector<std::string> numbers(args.Positional.begin() + 1, args.Positional.end());
     const std::vector<const EntryView*> selected = SelectEntries(view, numbers);
     const std::string& folder = args.Value("-o");
+    const bool withHelp = numbers.empty() && view.Contents().Trailer.HelpSize != 0;
+    Extraction extraction(view, folder, withHelp);
+    extraction.Plan(selected);
+    if (!args.Has(kForceOption.Name)) {
+        const std::vector<std::string> replaced = extraction.Replaced();
+        for (const std::string& path : replaced)
+            PrintError(Printable(path) + ": exists");
+        if (!replaced.empty())
+            throw kel::Error(kel::Format("%s: nothing unpacked: give %s to replace what exists",
+                                         folder.c_str(), kForceOption.Name.c_str()));
+    }
     std::error_code error;
     fs::create_directories(folder, error);
     if (error)
@@ -127,16 +243,11 @@ int RunExtract(const Arguments& args) {
     for (const PackageView* package : {&view.Main(), &view.Second()})
         if (!package->Problem.empty())
             PrintWarning(package->Problem);
-    Extraction extraction(view, folder);
-    size_t failed = 0;
-    for (const EntryView* entry : selected)
-        failed += !extraction.Unpack(*entry);
-    const bool helpFailed =
-        numbers.empty() && view.Contents().Trailer.HelpSize != 0 && !extraction.UnpackHelp();
+    const size_t failed = extraction.Run();
     if (failed != 0)
-        PrintError(kel::Format("%s: %zu of %zu lessons could not be unpacked", view.Path().c_str(),
-                               failed, selected.size()));
-    return failed != 0 || helpFailed ? 1 : 0;
+        PrintError(kel::Format("%s: %zu of %s could not be unpacked", view.Path().c_str(), failed,
+                               Count(selected.size(), "lesson").c_str()));
+    return failed != 0 || extraction.HelpFailed() ? 1 : 0;
 }
 
 }  // namespace
@@ -144,15 +255,20 @@ int RunExtract(const Arguments& args) {
 const Command& ExtractCommand() {
     static const Command command{
         "extract",
-        "extract BUNDLE -o DIR [ENTRY...]",
-        "unpack lessons as the player does, and the help file",
+        "extract BUNDLE -o DIR [ENTRY...] [--force]",
+        "the lessons and the help file unpacked as the player places them",
         "Unpacks the item of every catalogue entry, or of the entries numbered ENTRY (from 1),\n"
         "into DIR exactly as the player places them in its work folder: a file item as\n"
         "DIR/name, a folder item as DIR/folder/... An item named by several entries is\n"
         "unpacked once. Without ENTRY arguments the help file is unpacked too, as\n"
-        "DIR/应用指南.chm, when the bundle has one. A lesson that fails is reported on stderr\n"
-        "naming its entry; the others are still unpacked, and the exit status is then 1.\n",
-        {{"-o", true, true}},
+        "DIR/应用指南.chm, when the bundle has one. Lesson programs get the owner's execute\n"
+        "permission, as the player gives them. The unpacked files are the lessons as the\n"
+        "player shows them, to look at, mend or build into a new bundle.\n"
+        "DIR may exist; when a file to be written exists in it, nothing is unpacked unless\n"
+        "--force is given, which replaces such files. A line on stdout names each lesson\n"
+        "unpacked; a lesson that fails is reported on stderr naming its entry, the file and\n"
+        "the reason, the others are still unpacked, and the exit status is then 1.\n",
+        {{"-o", true, true}, kForceOption},
         1,
         SIZE_MAX,
         RunExtract,

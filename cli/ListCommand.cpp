@@ -23,13 +23,16 @@ const Command& ListCommand() {
     static const Command command{
         "list",
         "list BUNDLE [--json]",
-        "full listing: item trees and catalogue entries",
+        "every item and catalogue entry, and where each lesson unpacks",
         "Prints every package's items (display name, the name it unpacks to, stored size,\n"
         "compressed or not, extra attributes; folder items with their content) and every\n"
         "catalogue entry, numbered from 1, with its ID and System, the item it names and the\n"
         "path it unpacks to in the player's work folder, or why it does not resolve.\n"
-        "--json prints the summary of \"info\" with the items and entries added.\n"
-        "Every problem found is also reported on stderr, and the exit status is then 1.\n",
+        "It shows what each lesson is and where it unpacks, before extract or rehost.\n"
+        "--json prints the summary of \"info\" with the items and entries added; an entry\n"
+        "keeps its ID and System texts and adds the number and truth value read from them.\n"
+        "A file that carries no bundle is refused with nothing printed on stdout. Every\n"
+        "problem found is also reported on stderr, and the exit status is then 1.\n",
         {{"--json", false, false}},
         1,
         1,

@@ -11,6 +11,7 @@
 #include "FolderItems.h"
 #include "HeaderInfo.h"
 #include "HelpSegment.h"
+#include "Output.h"
 #include "PathUtil.h"
 #include "TarnZLib.h"
 
@@ -242,11 +243,9 @@ class ManifestReader {
         for (const Repeat& repeat : FRepeats) {
             const size_t count = (repeat.Main ? FSpec.Main : FSpec.Second).size();
             if (static_cast<size_t>(repeat.Item) >= count)
-                Fail(
-                    kel::Format("%s: lesson %zu: item %d does not exist: the %s package has %zu "
-                                "item(s)",
-                                FPath.c_str(), repeat.Lesson, repeat.Item,
-                                repeat.Main ? "main" : "second", count));
+                Fail(kel::Format("%s: lesson %zu: item %d does not exist: the %s package has %s",
+                                 FPath.c_str(), repeat.Lesson, repeat.Item,
+                                 repeat.Main ? "main" : "second", Count(count, "item").c_str()));
         }
     }
 

@@ -1,5 +1,7 @@
 #pragma once
-// A one-line progress bar on standard output for large items, drawn only on a terminal.
+// A one-line progress bar on standard error for large items, drawn only when standard error is
+// a terminal, and fitted to the terminal's width, so that it neither mixes into output that is
+// kept nor wraps.
 
 #include <cstdint>
 #include <string>
@@ -11,7 +13,7 @@ constexpr uint64_t kProgressThreshold = 8ull << 20;
 
 class ProgressBar {
   public:
-    ProgressBar();  // enabled when standard output is a terminal
+    ProgressBar();  // enabled when standard error is a terminal
     ~ProgressBar();
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;

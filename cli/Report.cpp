@@ -1,7 +1,6 @@
 #include "Report.h"
 
-#include <cstdio>
-
+#include "Convert.h"
 #include "Error.h"
 #include "Gbk.h"
 #include "HeaderInfo.h"
@@ -28,11 +27,8 @@ std::string UnpacksTo(const kel::TTarnPackageItem& item) {
     return item.IsFolder() ? item.FolderName() : kel::LastPathComponent(item.FileName);
 }
 
-int UnresolvedCount(const BundleView& view) {
-    int count = 0;
-    for (const EntryView& entry : view.Entries())
-        count += !entry.Error.empty();
-    return count;
+std::string ItemCount(const kel::TTarnPackageItem& parent) {
+    return Count(static_cast<size_t>(parent.ChildCount()), "item");
 }
 
 Json PackageJson(const PackageView& package) {
@@ -94,14 +90,18 @@ Json OptionalText(const std::optional<std::string>& text) {
     return text ? Json(*text) : Json(nullptr);
 }
 
+// The attribute texts as they stand, and beside them the number and the truth value the player
+// reads from them, where they read as such.
 Json EntryJson(const EntryView& entry) {
     Json json{{"number", entry.Number},
               {"ID", OptionalText(entry.IdText)},
               {"System", OptionalText(entry.SystemText)}};
-    if (entry.Ref) {
+    if (const auto id = entry.IdText ? kel::TryStrToInt(*entry.IdText) : std::nullopt)
+        json["id"] = *id;
+    if (const auto system = entry.SystemText ? kel::TryStrToBool(*entry.SystemText) : std::nullopt)
+        json["system"] = *system;
+    if (entry.Ref)
         json["package"] = entry.Ref->System ? "main" : "second";
-        json["index"] = entry.Ref->Id;
-    }
     if (entry.Item) {
         json["item"] = entry.Item->DisplayName();
         json["unpacksTo"] = entry.ShownPath;
@@ -114,46 +114,44 @@ Json EntryJson(const EntryView& entry) {
 void PrintSegment(const char* name, bool present, uint64_t offset, uint64_t size,
                   const std::string& note = "") {
     if (present)
-        std::printf("  %-15s at %llu%s, %llu bytes\n", name,
-                    static_cast<unsigned long long>(offset), note.c_str(),
-                    static_cast<unsigned long long>(size));
+        Print("  %-15s at %llu%s, %llu bytes\n", name, static_cast<unsigned long long>(offset),
+              note.c_str(), static_cast<unsigned long long>(size));
     else
-        std::printf("  %-15s none\n", name);
+        Print("  %-15s none\n", name);
 }
 
 void PrintPackageHeader(const PackageView& package) {
     if (!package.Present) {
-        std::printf("%s: none\n", package.Role.c_str());
+        Print("%s: none\n", package.Role.c_str());
     } else if (!package.Problem.empty()) {
-        std::printf("%s: cannot be read\n", package.Role.c_str());
+        Print("%s: cannot be read\n", package.Role.c_str());
     } else {
         const kel::TPackageHeader& header = package.File.Header();
-        std::printf("%s: %s, %d items; description \"%s\", version \"%s\", written %s, GUID %s\n",
-                    package.Role.c_str(), header.SignatureText().c_str(),
-                    package.File.Root().ChildCount(), HeaderText(header.Description).c_str(),
-                    HeaderText(header.Version).c_str(), FormatPackageDate(header.DateTime).c_str(),
-                    header.GuidText().c_str());
+        Print("%s: %s, %s; description \"%s\", version \"%s\", written %s, GUID %s\n",
+              package.Role.c_str(), header.SignatureText().c_str(),
+              ItemCount(package.File.Root()).c_str(), HeaderText(header.Description).c_str(),
+              HeaderText(header.Version).c_str(), FormatPackageDate(header.DateTime).c_str(),
+              header.GuidText().c_str());
     }
 }
 
 void PrintItem(const kel::TTarnPackageItem& item, int index, int depth) {
     const std::string indent(static_cast<size_t>(2 + 4 * depth), ' ');
     if (item.IsFolder())
-        std::printf("%s[%d] %s: folder %s, shown file %s, %d items\n", indent.c_str(), index,
-                    Printable(item.DisplayName()).c_str(), Printable(UnpacksTo(item)).c_str(),
-                    Printable(kel::LastPathComponent(item.MainFileName)).c_str(),
-                    item.ChildCount());
+        Print("%s[%d] %s: folder %s, shown file %s, %s\n", indent.c_str(), index,
+              Printable(item.DisplayName()).c_str(), Printable(UnpacksTo(item)).c_str(),
+              Printable(kel::LastPathComponent(item.MainFileName)).c_str(),
+              ItemCount(item).c_str());
     else
-        std::printf("%s[%d] %s: file %s, %s, %d bytes stored\n", indent.c_str(), index,
-                    Printable(item.DisplayName()).c_str(), Printable(UnpacksTo(item)).c_str(),
-                    item.Compress ? "compressed" : "not compressed", item.FileSize);
+        Print("%s[%d] %s: file %s, %s, %d bytes stored\n", indent.c_str(), index,
+              Printable(item.DisplayName()).c_str(), Printable(UnpacksTo(item)).c_str(),
+              item.Compress ? "compressed" : "not compressed", item.FileSize);
     if (item.OdditionalSize != 0 || !item.OdditionalFile.empty())
-        std::printf("%s      additional file %s, %d bytes (never unpacked)\n", indent.c_str(),
-                    Printable(kel::LastPathComponent(item.OdditionalFile)).c_str(),
-                    item.OdditionalSize);
+        Print("%s      additional file %s, %d bytes (never unpacked)\n", indent.c_str(),
+              Printable(kel::LastPathComponent(item.OdditionalFile)).c_str(), item.OdditionalSize);
     for (size_t i = 0; i < item.AttributeNames.size(); ++i)
-        std::printf("%s      %s: %s\n", indent.c_str(), Printable(item.AttributeNames[i]).c_str(),
-                    Printable(item.AttributeValues[i]).c_str());
+        Print("%s      %s: %s\n", indent.c_str(), Printable(item.AttributeNames[i]).c_str(),
+              Printable(item.AttributeValues[i]).c_str());
     for (int i = 0; i < item.ChildCount(); ++i)
         PrintItem(item.Child(i), i, depth + 1);
 }
@@ -166,17 +164,17 @@ void PrintPackageItems(const PackageView& package) {
 }
 
 void PrintEntry(const EntryView& entry) {
-    std::printf("  %d  ID %s, System %s: ", entry.Number,
-                Printable(entry.IdText.value_or("(none)")).c_str(),
-                Printable(entry.SystemText.value_or("(none)")).c_str());
+    Print("  %d  ID %s, System %s: ", entry.Number,
+          Printable(entry.IdText.value_or("(none)")).c_str(),
+          Printable(entry.SystemText.value_or("(none)")).c_str());
     if (entry.Item)
-        std::printf("%s [%d] %s", entry.Ref->System ? "main" : "second", entry.Ref->Id,
-                    Printable(entry.Item->DisplayName()).c_str());
+        Print("%s [%d] %s", entry.Ref->System ? "main" : "second", entry.Ref->Id,
+              Printable(entry.Item->DisplayName()).c_str());
     if (!entry.ShownPath.empty())
-        std::printf(" -> %s", Printable(entry.ShownPath).c_str());
+        Print(" -> %s", Printable(entry.ShownPath).c_str());
     if (!entry.Error.empty())
-        std::printf("%serror: %s", entry.Item ? "; " : "", Printable(entry.Error).c_str());
-    std::printf("\n");
+        Print("%serror: %s", entry.Item ? "; " : "", Printable(entry.Error).c_str());
+    Print("\n");
 }
 
 }  // namespace
@@ -189,6 +187,7 @@ Json SummaryJson(const BundleView& view) {
         segments.push_back(
             {{"name", segment.Name}, {"offset", segment.Offset}, {"size", segment.Size}});
     return {
+        {"format", kJsonFormat},
         {"file", view.Path()},
         {"size", contents.FileSize},
         {"trailer",
@@ -211,9 +210,9 @@ Json SummaryJson(const BundleView& view) {
 void PrintSummary(const BundleView& view) {
     const kel::TBundleContents& contents = view.Contents();
     const kel::TBundleTrailer& t = contents.Trailer;
-    std::printf("%s: %llu bytes, trailer at %llu\n", view.Path().c_str(),
-                static_cast<unsigned long long>(contents.FileSize),
-                static_cast<unsigned long long>(contents.FileSize - kel::kTrailerSize));
+    Print("%s: %llu bytes, trailer at %llu\n", view.Path().c_str(),
+          static_cast<unsigned long long>(contents.FileSize),
+          static_cast<unsigned long long>(contents.FileSize - kel::kTrailerSize));
     PrintSegment("main package", true, t.MainOffset, t.MainSize);
     PrintSegment("second package", t.SecondSize != 0, t.SecondOffset, t.SecondSize);
     PrintSegment("catalogue", true, t.CatalogueOffset, t.CatalogueSize);
@@ -221,8 +220,8 @@ void PrintSummary(const BundleView& view) {
                  kel::Format(" (main package + %u)", t.HelpOffset));
     PrintPackageHeader(view.Main());
     PrintPackageHeader(view.Second());
-    std::printf("catalogue: %zu entries, %d not resolved\n", view.Entries().size(),
-                UnresolvedCount(view));
+    Print("catalogue: %s, %d not resolved\n", EntryCount(view.Entries().size()).c_str(),
+          UnresolvedCount(view));
 }
 
 Json ListingJson(const BundleView& view) {
@@ -240,13 +239,24 @@ Json ListingJson(const BundleView& view) {
 void PrintListing(const BundleView& view) {
     PrintPackageItems(view.Main());
     PrintPackageItems(view.Second());
-    std::printf("catalogue: %zu entries\n", view.Entries().size());
+    Print("catalogue: %s\n", EntryCount(view.Entries().size()).c_str());
     for (const EntryView& entry : view.Entries())
         PrintEntry(entry);
 }
 
 void PrintJson(const Json& json) {
-    std::printf("%s\n", json.dump(2, ' ', false, Json::error_handler_t::replace).c_str());
+    Print("%s\n", json.dump(2, ' ', false, Json::error_handler_t::replace).c_str());
+}
+
+int UnresolvedCount(const BundleView& view) {
+    int count = 0;
+    for (const EntryView& entry : view.Entries())
+        count += !entry.Error.empty();
+    return count;
+}
+
+std::string EntryCount(size_t count) {
+    return Count(count, "entry", "entries");
 }
 
 int ReportProblems(const BundleView& view) {

@@ -11,15 +11,17 @@
 #include "Output.h"
 
 namespace kelpack {
-namespace {
 
 constexpr int kExitError = 1;
+
+namespace {
+
 constexpr int kExitUsage = 2;
 
 const std::vector<const Command*>& AllCommands() {
     static const std::vector<const Command*> commands{
-        &BuildCommand(), &RehostCommand(),  &PackCommand(),    &InfoCommand(),
-        &ListCommand(),  &ExtractCommand(), &SwfInfoCommand(),
+        &BuildCommand(), &RehostCommand(),  &PackCommand(),   &InfoCommand(),
+        &ListCommand(),  &ExtractCommand(), &VerifyCommand(), &SwfInfoCommand(),
     };
     return commands;
 }
@@ -34,15 +36,14 @@ const Command* FindCommand(const std::string& name) {
 void PrintOverview(std::FILE* out) {
     std::fprintf(out,
                  "usage: kelpack COMMAND [ARGUMENTS]\n\n"
-                 "Builds, inspects and unpacks lesson bundles: the player executable with its "
-                 "lessons appended.\n\ncommands:\n");
+                 "Builds, inspects, checks and unpacks lesson bundles: the player executable "
+                 "with its\nlessons appended.\n\ncommands:\n");
     for (const Command* command : AllCommands())
-        std::fprintf(out, "  %-40s %s\n", command->Synopsis.c_str(), command->Summary.c_str());
+        std::fprintf(out, "  %s\n      %s\n", command->Synopsis.c_str(), command->Summary.c_str());
     std::fprintf(out,
-                 "  %-40s %s\n\n"
+                 "  help [COMMAND]\n      this overview, or a command's description\n\n"
                  "\"kelpack COMMAND --help\" describes a command, \"kelpack --version\" gives the "
-                 "version. Exit status: 0 done, 1 error, 2 wrong command line.\n",
-                 "help [COMMAND]", "this overview, or a command's description");
+                 "version.\nExit status: 0 done, 1 error, 2 wrong command line.\n");
 }
 
 void PrintUsage(const Command& command, std::FILE* out) {
@@ -117,5 +118,9 @@ int Main(const std::vector<std::string>& args) {
 }  // namespace kelpack
 
 int main(int argc, char** argv) {
-    return kelpack::Main(std::vector<std::string>(argv + 1, argv + argc));
+    const int status = kelpack::Main(std::vector<std::string>(argv + 1, argv + argc));
+    // Output that did not arrive (a full disk, a closed pipe) makes a done command a failed one.
+    if (!kelpack::FinishStandardOutput() && status == 0)
+        return kelpack::kExitError;
+    return status;
 }

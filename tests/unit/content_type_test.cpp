@@ -30,5 +30,13 @@ TEST(PresenterFor, TheFirstTypeListHoldingTheExtensionDecides) {
         EXPECT_EQ(PresenterFor(c.Path), c.Expected) << c.Path;
 }
 
+TEST(ShownTypes, EachTypeOfTheListsIsShownByItsPresenter) {
+    const std::vector<std::string> expected{".SWF", ".BMP",  ".JPG", ".AVI", ".WMV",
+                                            ".EXE", ".HTML", ".DOC", ".FLV"};
+    EXPECT_EQ(ShownTypes(), expected);
+    for (const std::string& type : ShownTypes())
+        EXPECT_NE(PresenterFor("a" + type), TPresenter::None) << type;
+}
+
 }  // namespace
 }  // namespace kel
