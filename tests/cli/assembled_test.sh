@@ -21,7 +21,7 @@ assemble "$bundle" "$player" "$work/main.ept" "$work/catalogue.xml"
 
 run 1 "$kelpack" list "$bundle"
 has "$work/out" "[3] web: folder web, shown file index.html, 2 items" \
-    "[0] css: folder css, shown file site.css, 1 items" \
+    "[0] css: folder css, shown file site.css, 1 item" \
     "1  ID 0, System -1: main [0] a -> a.txt" \
     "2  ID 7, System -1: error: List index out of bounds (7)" \
     "3  ID 3, System True: main [3] web -> web/index.html" \
@@ -31,6 +31,16 @@ has "$work/out" "[3] web: folder web, shown file index.html, 2 items" \
 has "$work/err" "kelpack: $bundle: entry 2: List index out of bounds (7)"
 run 1 "$kelpack" info --json "$bundle"
 has "$work/out" '"unresolved": 4' "\"$bundle: entry 4: 'maybe' is not a valid boolean value\""
+# Entries keep their texts; the number and truth value read from them stand beside, where they
+# read as such.
+run 1 "$kelpack" list --json "$bundle"
+python3 - "$work/out" <<'PY' || fail "the entries' texts and values differ"
+import json, sys
+entries = json.load(open(sys.argv[1]))["entries"]
+got = [(e["ID"], e["System"], e.get("id"), e.get("system")) for e in entries]
+assert got == [("0", "-1", 0, True), ("7", "-1", 7, True), ("3", "True", 3, True),
+               ("1", "maybe", 1, None), ("1", "0", 1, False), ("2", "-1", 2, True)], got
+PY
 
 out=$work/out-dir
 run 1 "$kelpack" extract "$bundle" -o "$out"
@@ -50,11 +60,11 @@ cmp "$src/a.txt" "$work/one/a.txt"
 run 1 "$kelpack" extract "$bundle" -o "$work/none" 9
 has "$work/err" "kelpack: $bundle: no entry 9: the catalogue has 6 entries"
 
-# A package with a foreign signature reads as empty, as in the player, and says why.
+# A package whose directory cannot be read reads as empty, as in the player, and says why.
 cp "$work/main.ept" "$work/other.ept"
-printf 'EPT_Other!' | dd of="$work/other.ept" conv=notrunc status=none
+patch32 "$work/other.ept" 76 4000000000
 assemble "$work/other.bin" "$player" "$work/other.ept" "$work/catalogue.xml"
 run 1 "$kelpack" extract "$work/other.bin" -o "$work/other" 1
-has "$work/err" "main package at $(size_of "$player"): the signature is \"EPT_Other!\", not \"EPT_Korvat\"" \
+has "$work/err" "kelpack: warning: $work/other.bin: directory at $(($(size_of "$player") + 4000000000))+" \
     "entry 1: List index out of bounds (0): the main package could not be read"
 echo "PASS"

@@ -99,3 +99,10 @@ catalogue() {
 # A stand-in for the player executable: any file serves, the bundle goes after its end.
 player=$work/player
 cp /bin/true "$player"
+
+# flip FILE OFFSET: changes one bit of the byte at OFFSET of FILE in place.
+flip() {
+    python3 -c 'import sys
+with open(sys.argv[1], "r+b") as f:
+    f.seek(int(sys.argv[2])); b = f.read(1); f.seek(int(sys.argv[2])); f.write(bytes([b[0] ^ 1]))' "$1" "$2"
+}

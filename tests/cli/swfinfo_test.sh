@@ -43,6 +43,21 @@ short.swf|1|signature: FWS;background: #000000
 CASES
 has "$work/err" "kelpack: $work/short.swf: the header could not be read to its end"
 
+# Files that are no Flash movie are said to be that, with only the colour the player would show
+# them on (it reads them as plain movies): file | the one line on stdout.
+printf 'This is a plain text file, long enough for the whole head of a movie.\n' >"$work/text.swf"
+printf 'abc' >"$work/tiny.swf"
+movie "$work/coloured.swf" XYZ "$rect$rate_count\x43\x02\xAB\xCD\xEF\xC7\x0Alesson\x00$end_tags"
+while IFS='|' read -r file line; do
+    run 1 "$kelpack" swfinfo "$work/$file"
+    [ "$(cat "$work/out")" = "$line" ] || fail "swfinfo $file printed: $(cat "$work/out")"
+    has "$work/err" "kelpack: $work/$file: no Flash movie: it begins with neither FWS nor CWS; the player would show it on ${line#background: }"
+done <<'CASES'
+text.swf|background: #FFFFFF
+tiny.swf|background: #000000
+coloured.swf|background: #ABCDEF
+CASES
+
 run 1 "$kelpack" swfinfo "$work/missing.swf"
 has "$work/err" "kelpack: Cannot open file \"$work/missing.swf\""
 echo "PASS"

@@ -22,7 +22,7 @@ run 0 "$kelpack" build "$lessons/manifest.json" --player "$windows" -o "$bundle"
 
 # The worked example's layout: the main package right after the 3,374,592-byte image.
 run 0 "$kelpack" info "$bundle"
-has "$work/out" "main package    at 3374592," "second package: EPT_Korvat, 1 items" \
+has "$work/out" "main package    at 3374592," "second package: EPT_Korvat, 1 item;" \
     "catalogue: 3 entries, 0 not resolved"
 run 0 "$kelpack" list "$bundle"
 cp "$work/out" "$work/windows.list"
@@ -65,6 +65,13 @@ missing.exe|cannot open: No such file or directory
 CASES
 run 1 "$kelpack" rehost "$bundle" --player "$work/none" -o "$work/kept"
 has "$work/err" "kelpack: $work/none: cannot open: No such file or directory"
+# The player must be a program without lessons: not a text, not a bundle.
+printf 'text\n' >"$work/text"
+run 1 "$kelpack" rehost "$bundle" --player "$work/text" -o "$work/new"
+has "$work/err" "kelpack: $work/text: not a player executable"
+run 1 "$kelpack" rehost "$bundle" --player "$rehosted" -o "$work/new"
+has "$work/err" "kelpack: $rehosted: already carries a lesson bundle"
+[ ! -e "$work/new" ] || fail "rehost wrote onto a player it refused"
 run 2 "$kelpack" rehost "$bundle" -o "$work/kept"
 has "$work/err" "kelpack: rehost: missing option --player" "usage: kelpack rehost BUNDLE --player EXE -o OUT"
 [ -z "$(find "$work" -mindepth 1 -maxdepth 1 -name '.*')" ] || fail "a temporary file was left behind"
