@@ -10,6 +10,8 @@ packages=(
     zlib1g-dev libisal-dev libxml2-dev nlohmann-json3-dev
     # tests, fuzzing, benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev pigz
+    # the tool's tests: a pseudo-terminal and JSON checks (python3), a private mount namespace
+    python3 util-linux
     # player: window, web engine (Flash emulator, web pages, PDF), video
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-webengine-dev qt6-webchannel-dev
     qt6-multimedia-dev
