@@ -111,7 +111,8 @@ make_video() {
         -i "sine=f=440:d=10" -c:v "$3" -c:a "$4" -ar 22050 "$WORK/lessons/$1"
 }
 
-# build_bundle OUT FILE...: a bundle of the given lesson files, in this order.
+# build_bundle OUT FILE...: a bundle of the given lesson files, in this order, replacing OUT
+# (cases build over the bundle that prepare made).
 build_bundle() {
     local out=$1 first=1 file
     shift
@@ -124,7 +125,8 @@ build_bundle() {
         done
         printf ']}\n'
     } >"$WORK/lessons/manifest.json"
-    "$KELPACK" build "$WORK/lessons/manifest.json" --player "$WORK/kelPlayer" -o "$out" >/dev/null
+    "$KELPACK" build "$WORK/lessons/manifest.json" --player "$WORK/kelPlayer" -o "$out" --force \
+        >/dev/null
 }
 
 prepare() {

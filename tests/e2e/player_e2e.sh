@@ -248,7 +248,7 @@ HTML
     printf '{"lessons": [{"file": "red.bmp"}, {"folder": "site", "main": "index.html"}]}\n' \
         >"$WORK/lessons/manifest.json"
     "$KELPACK" build "$WORK/lessons/manifest.json" --player "$WORK/kelPlayer" -o "$WORK/bundle" \
-        >/dev/null
+        --force >/dev/null
     start_player "$WORK/bundle"
     await_first_lesson $RED
     activate "$MAIN_TITLE"
