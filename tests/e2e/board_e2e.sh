@@ -27,7 +27,7 @@ bundle_with_notes() {
   {"file": "blue.bmp"}
 ]}
 EOF
-    "$KELPACK" build "$WORK/lessons/notes.json" --player "$WORK/kelPlayer" -o "$1" >/dev/null
+    "$KELPACK" build "$WORK/lessons/notes.json" --player "$WORK/kelPlayer" -o "$1" --force >/dev/null
 }
 
 # The six banner rows start at TOP, across the whole width.

@@ -223,7 +223,7 @@ probe_lessons() {
     printf '{"lessons": [{"folder": "probe", "main": "%s"}, {"file": "green.bmp"}]}\n' "$name" \
         >"$WORK/lessons/manifest.json"
     "$KELPACK" build "$WORK/lessons/manifest.json" --player "$WORK/kelPlayer" -o "$WORK/bundle" \
-        >/dev/null
+        --force >/dev/null
 }
 
 bands_are() {
