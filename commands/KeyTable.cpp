@@ -16,6 +16,8 @@ constexpr TKeyBinding kKeys[] = {
     {Qt::Key_W, true, &TToolbarActions::atWriting},
     {Qt::Key_X, true, &TToolbarActions::atPencil},
     {Qt::Key_Z, true, &TToolbarActions::atControl},
+    {Qt::Key_Home, true, &TToolbarActions::atFirst},
+    {Qt::Key_End, true, &TToolbarActions::atLast},
 };
 
 }  // namespace

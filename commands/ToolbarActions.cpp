@@ -50,8 +50,15 @@ TToolbarActions::TToolbarActions(QObject* owner)
       atExit(new TAction(QCoreApplication::translate("TToolbarActions", "退出"), 9, owner)),
       atHelp(new TAction({}, 16, owner)),
       atAbout(new TAction({}, 17, owner)),
+      atFirst(new TAction(
+          QCoreApplication::translate("TToolbarActions", "播放第一个   (Ctrl+Home)"), -1, owner)),
+      atLast(new TAction(
+          QCoreApplication::translate("TToolbarActions", "播放最后一个   (Ctrl+End)"), -1, owner)),
       FModeGroup(new QActionGroup(owner)) {
     atPrevious->setEnabled(false);
+    atFirst->setEnabled(false);
+    QObject::connect(atPrevious, &QAction::enabledChanged, atFirst, &QAction::setEnabled);
+    QObject::connect(atNext, &QAction::enabledChanged, atLast, &QAction::setEnabled);
     atWriting->setCheckable(true);
     for (TAction* mode : {atControl, atPencil, atCircle, atRubber}) {
         mode->setCheckable(true);

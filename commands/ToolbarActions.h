@@ -72,6 +72,11 @@ class TToolbarActions {
     TAction* const atHelp;
     TAction* const atAbout;
 
+    // The teacher's commands beyond the buttons: on keys only, never on the toolbar.
+    // The catalogue's first and last entry, enabled as atPrevious and atNext are.
+    TAction* const atFirst;
+    TAction* const atLast;
+
   protected:
     // The actions are children of the toolbar window.
     explicit TToolbarActions(QObject* owner);

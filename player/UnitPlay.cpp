@@ -24,6 +24,7 @@
 #include "Panels.h"
 #include "Screen.h"
 #include "TarnZLib.h"
+#include "TeacherCommands.h"
 #include "ToolbarActions.h"
 #include "Trailer.h"
 #include "UnitAbout.h"
@@ -177,6 +178,7 @@ void TfrmZRPlay::FormCreate() {
     FWritingBoard->Player = this;
 
     BindPlayerCommands(*FToolbar, *this);
+    FTeacherCommands = std::make_unique<TTeacherCommands>(*this);
 
     ShellDelete(WorkFolder());
 
@@ -314,6 +316,28 @@ bool TfrmZRPlay::MoveNext() {
     FToolbar->atNext->setEnabled(!FCurrentNode.NextSibling().IsNull());
     FToolbar->atPrevious->setEnabled(!FCurrentNode.PreviousSibling().IsNull());
     return true;
+}
+
+int TfrmZRPlay::EntryIndex() const {
+    if (FCurrentNode.IsNull())
+        return -1;
+    int index = 0;
+    for (TCatalogueNode node = XMLDoc.FirstEntry(); !node.IsNull() && node != FCurrentNode;
+         node = node.NextSibling())
+        ++index;
+    return index;
+}
+
+void TfrmZRPlay::PlayEntry(int index) {
+    TCatalogueNode entry = XMLDoc.FirstEntry();
+    for (int i = 0; i < index && !entry.IsNull(); ++i)
+        entry = entry.NextSibling();
+    if (entry.IsNull())
+        return;
+    FCurrentNode = entry;
+    FToolbar->atPrevious->setEnabled(!FCurrentNode.PreviousSibling().IsNull());
+    FToolbar->atNext->setEnabled(!FCurrentNode.NextSibling().IsNull());
+    ShowEntry();
 }
 
 void TfrmZRPlay::PlayPrevious(QObject*) {

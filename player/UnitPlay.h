@@ -22,6 +22,7 @@ namespace kel {
 
 class TImageView;
 class TPanel;
+class TTeacherCommands;
 class TTarnPackageFile;
 class TToolbarActions;
 class TfrmDraw;
@@ -54,6 +55,11 @@ class TfrmZRPlay : public QWidget, public TPlayerCommands {
     void ShowEntry();
     bool MovePrevious();
     bool MoveNext();
+    // The catalogue's entries, the shown one's place among them (from 0; -1: none) and a move to
+    // another one, which is then shown.
+    int EntryCount() const { return XMLDoc.EntryCount(); }
+    int EntryIndex() const;
+    void PlayEntry(int index);
     void PlayPrevious(QObject* sender) override;
     void PlayNext(QObject* sender) override;
     void ExitPlayer(QObject* sender) override;
@@ -163,6 +169,7 @@ class TfrmZRPlay : public QWidget, public TPlayerCommands {
     std::unique_ptr<TfrmDraw> FDraw;
     // Freed right after the package readers, before the annotation windows and the toolbar.
     std::unique_ptr<TfrmWriting> FWritingBoard;
+    std::unique_ptr<TTeacherCommands> FTeacherCommands;
 
     TCatalogue XMLDoc;
     TCatalogueNode FCurrentNode;

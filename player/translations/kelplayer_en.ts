@@ -106,6 +106,14 @@ As root, install bubblewrap:</translation>
         <source>退出</source>
         <translation>Exit</translation>
     </message>
+    <message>
+        <source>播放第一个   (Ctrl+Home)</source>
+        <translation>Play the first   (Ctrl+Home)</translation>
+    </message>
+    <message>
+        <source>播放最后一个   (Ctrl+End)</source>
+        <translation>Play the last   (Ctrl+End)</translation>
+    </message>
 </context>
 <context>
     <name>TWebBrowserControl</name>

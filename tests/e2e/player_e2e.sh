@@ -16,7 +16,7 @@ case_navigation() {
     # A key that must do nothing is followed by one that must move, whose result would differ
     # had the first one moved.
     local steps=(Prior "$GREEN:space" Next "$BLUE:Next" space Next "$GREEN:Prior" "$RED:Prior" Prior
-        "$GREEN:Next")
+        "$GREEN:Next" "$BLUE:ctrl+End" ctrl+End "$RED:ctrl+Home" ctrl+Home "$GREEN:Next")
     local step
     for step in "${steps[@]}"; do
         case $step in

@@ -30,6 +30,7 @@ const std::pair<TActionMember, const char*> kActions[] = {
     {&TToolbarActions::atRubber, "atRubber"},     {&TToolbarActions::atClear, "atClear"},
     {&TToolbarActions::atVisible, "atVisible"},   {&TToolbarActions::atExit, "atExit"},
     {&TToolbarActions::atHelp, "atHelp"},         {&TToolbarActions::atAbout, "atAbout"},
+    {&TToolbarActions::atFirst, "atFirst"},       {&TToolbarActions::atLast, "atLast"},
 };
 
 std::string NameOf(TActionMember action) {

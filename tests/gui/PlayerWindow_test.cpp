@@ -25,6 +25,7 @@
 #include "ToolbarActions.h"
 #include "UnitPlay.h"
 #include "UnitToolbar.h"
+#include "UnitTrans.h"
 #include "UnitWriting.h"
 
 namespace kel::test {
@@ -108,36 +109,52 @@ class PlayerWindow : public ::testing::Test {
 
 TEST_F(PlayerWindow, KeysStepThroughTheEntriesAndStopAtBothEnds) {
     auto window = Open({Picture("red.bmp", Qt::red), Picture("green.bmp", Qt::green),
-                        Picture("blue.bmp", Qt::blue)});
+                        Picture("blue.bmp", Qt::blue), Picture("white.bmp", Qt::white)});
     TToolbarActions& toolbar = window->Toolbar();
     EXPECT_EQ(Shown(*window), QColor(Qt::red));
     EXPECT_FALSE(toolbar.atPrevious->isEnabled());
+    EXPECT_FALSE(toolbar.atFirst->isEnabled());
     EXPECT_TRUE(toolbar.atNext->isEnabled());
+    EXPECT_TRUE(toolbar.atLast->isEnabled());
 
+    constexpr Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
     struct Step {
         Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
         QColor Shown;
         bool Previous;
         bool Next;
         bool Moves;
     };
     const Step steps[] = {
-        {Qt::Key_PageUp, Qt::red, false, true, false},
-        {Qt::Key_Space, Qt::green, true, true, true},
-        {Qt::Key_PageDown, Qt::blue, true, false, true},
-        {Qt::Key_Space, Qt::blue, true, false, false},
-        {Qt::Key_PageDown, Qt::blue, true, false, false},
-        {Qt::Key_PageUp, Qt::green, true, true, true},
-        {Qt::Key_PageUp, Qt::red, false, true, true},
-        {Qt::Key_PageUp, Qt::red, false, true, false},
+        {Qt::Key_PageUp, {}, Qt::red, false, true, false},
+        {Qt::Key_Home, kCtrl, Qt::red, false, true, false},
+        {Qt::Key_Space, {}, Qt::green, true, true, true},
+        {Qt::Key_PageDown, {}, Qt::blue, true, true, true},
+        {Qt::Key_Home, kCtrl, Qt::red, false, true, true},
+        {Qt::Key_End, kCtrl, Qt::white, true, false, true},
+        {Qt::Key_Space, {}, Qt::white, true, false, false},
+        {Qt::Key_PageDown, {}, Qt::white, true, false, false},
+        {Qt::Key_End, kCtrl, Qt::white, true, false, false},
+        {Qt::Key_PageUp, {}, Qt::blue, true, true, true},
+        {Qt::Key_End, kCtrl, Qt::white, true, false, true},
+        {Qt::Key_Home, kCtrl, Qt::red, false, true, true},
+        {Qt::Key_PageUp, {}, Qt::red, false, true, false},
     };
     for (const Step& step : steps) {
-        SCOPED_TRACE(QTest::toString(step.Key));
+        SCOPED_TRACE(QTest::toString(step.Key) + std::string(step.Modifiers ? " with Ctrl" : ""));
         const int before = Showings(*window);
-        Press(*window, step.Key);
+        // A mark on the screen, which a move clears.
+        window->Overlay().MarkMouseDown({20, 20});
+        window->Overlay().MarkMouseMove({30, 20});
+        window->Overlay().MarkMouseUp({30, 20});
+        Press(*window, step.Key, step.Modifiers);
+        EXPECT_EQ(window->Overlay().Marks().pixel(25, 20) != kNoMark, !step.Moves);
         EXPECT_EQ(Shown(*window), step.Shown);
         EXPECT_EQ(toolbar.atPrevious->isEnabled(), step.Previous);
+        EXPECT_EQ(toolbar.atFirst->isEnabled(), step.Previous);
         EXPECT_EQ(toolbar.atNext->isEnabled(), step.Next);
+        EXPECT_EQ(toolbar.atLast->isEnabled(), step.Next);
         EXPECT_EQ(Showings(*window), before + (step.Moves ? 1 : 0));
     }
     EXPECT_TRUE(Reports.empty());
