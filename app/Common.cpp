@@ -68,13 +68,16 @@ void InitCommon() {
     GSystemDir = GetSystemDir();
 }
 
+std::string PrivateTempFolder() {
+    return platform::TemporaryBase() + "/kelplayer-" + std::to_string(platform::CurrentUserId()) +
+           "/";
+}
+
 std::string GetTempDir() {
-    std::string folder =
-        platform::TemporaryBase() + "/kelplayer-" + std::to_string(platform::CurrentUserId());
-    std::string refusal = platform::PreparePrivateFolder(folder);
+    const std::string folder = PrivateTempFolder();
+    std::string refusal = platform::PreparePrivateFolder(folder.substr(0, folder.size() - 1));
     if (!refusal.empty())
         throw Error(refusal);
-    AddBackslash(folder);
     return folder;
 }
 

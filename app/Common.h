@@ -26,6 +26,8 @@ const std::string& SystemDir();
 void InitCommon();
 
 std::string GetTempDir();
+// The folder GetTempDir makes and checks, ending in "/", without making or checking it.
+std::string PrivateTempFolder();
 std::string GetSystemDir();
 
 // The folder of the player's installed run-time data (the Flash emulator), ending in "/": the

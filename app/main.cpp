@@ -94,11 +94,12 @@ bool CarriesBundle(const std::string& executable) {
     return imageEnd && size > 0 && static_cast<uint64_t>(size) > *imageEnd;
 }
 
-// The bundle's file as the running player can open it: its own executable by its real path.
+// The bundle's file as the running player can open it: by its real, absolute path, since that
+// player has another working folder, and "/proc/self/exe" would name its own file.
 std::string HandedOver(const std::string& bundle) {
     std::error_code failed;
     const std::filesystem::path real = std::filesystem::canonical(bundle, failed);
-    return failed ? bundle : real.string();
+    return failed ? std::filesystem::absolute(bundle).string() : real.string();
 }
 
 // What a later start asks of the running player: show its window again and bring it forward.
@@ -131,18 +132,20 @@ int main(int argc, char** argv) {
             break;
     }
 
-    const std::string bundle = line.File ? std::filesystem::absolute(*line.File).string()
-                                         : kel::platform::OwnExecutablePath();
+    const std::string bundle = line.File.value_or(kel::platform::OwnExecutablePath());
     std::string refusal;
     if (line.File) {
         refusal = BundleRefusal(bundle);
     } else if (!CarriesBundle(bundle)) {
-        // Nothing to play here; a running player is brought to the front.
-        try {
-            kel::InitCommon();
-            kel::ActivateRunningInstance(kel::kApplicationTitle);
-        } catch (const std::exception&) {
-            // No private folder, so no running player to reach either.
+        // Nothing to play here. A running player is brought to the front; without a private
+        // folder none runs, and none is made.
+        if (std::filesystem::is_directory(kel::PrivateTempFolder())) {
+            try {
+                kel::InitCommon();
+                kel::ActivateRunningInstance(kel::kApplicationTitle);
+            } catch (const std::exception&) {
+                // A folder unfit for use has no running player's socket in it.
+            }
         }
         return 0;
     }
