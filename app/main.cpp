@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
     }
 
     kel::platform::PreferX11Platform();
-    kel::platform::AllowWebEngineAsRoot();
+    kel::platform::AllowWebEngineAsRoot(refusal.empty() ? kel::TempDir() : std::string());
     kel::PrepareWebEngine();
     // The command line is read above; Qt gets none of it, so no file name reads as its option.
     int qtArgc = 1;

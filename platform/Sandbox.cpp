@@ -82,6 +82,20 @@ SpawnRequest SandboxedRequest(const SandboxRequest& request) {
     return {arguments, "/", environment, request.Input, request.Output};
 }
 
+std::vector<std::string> WebEngineChildPrefix() {
+    std::vector<std::string> arguments = {kBubblewrap,
+                                          "--unshare-net",
+                                          "--unshare-ipc",
+                                          "--unshare-uts",
+                                          "--die-with-parent",
+                                          "--cap-drop",
+                                          "ALL"};
+    AddSystem(arguments);
+    arguments.insert(arguments.end(), {"--remount-ro", "/", "--setenv", "HOME", kSandboxHome,
+                                       "--setenv", "TMPDIR", "/tmp", "--"});
+    return arguments;
+}
+
 bool SandboxAvailable() {
     static const bool available = [] {
         std::vector<std::string> arguments = Confinement();

@@ -36,6 +36,11 @@ struct SandboxRequest {
 // The bwrap command (run through the PATH) that runs the request confined, as a spawn request.
 SpawnRequest SandboxedRequest(const SandboxRequest& request);
 
+// The command prefix that runs one of the web engine's child processes (a page's renderer) in a
+// sandbox: the system read-only, no home, no network, no capabilities. Its inherited descriptors
+// (the engine's channels to it) pass through. Words without blanks, as Chromium splits them.
+std::vector<std::string> WebEngineChildPrefix();
+
 // True when bwrap runs here (it is installed and the kernel lets it make its namespaces).
 // Tried once a process: the answer does not change while the player runs.
 bool SandboxAvailable();

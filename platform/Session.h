@@ -15,7 +15,11 @@ std::string OwnExecutablePath();
 void PreferX11Platform();
 
 // The web engine's Chromium cannot sandbox its processes when they run as root: only then is its
-// sandbox turned off. Must run before the web engine starts.
-void AllowWebEngineAsRoot();
+// sandbox turned off, and its renderers (which run the pages and the Flash emulator) run in a
+// bubblewrap sandbox instead (Chromium's --renderer-cmd-prefix), where bubblewrap runs. Chromium
+// takes the prefix as one word: a small script in `privateFolder` (the player's own temporary
+// folder, which only the user can write; empty: none) runs bubblewrap. Must run before the web
+// engine starts.
+void AllowWebEngineAsRoot(const std::string& privateFolder);
 
 }  // namespace kel::platform

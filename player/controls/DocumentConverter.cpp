@@ -8,6 +8,9 @@
 #include <QUrl>
 #include <utility>
 
+#include "LessonProgram.h"
+#include "Sandbox.h"
+
 namespace kel {
 
 namespace {
@@ -40,6 +43,7 @@ void TDocumentConverter::Convert(const QString& document, const QString& outFold
     FProcess = process;
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
+
     auto finish = [this, process, pdf, done = std::move(done),
                    failed = std::move(failed)](bool ok) {
         FProcess = nullptr;
@@ -60,10 +64,53 @@ void TDocumentConverter::Convert(const QString& document, const QString& outFold
     auto* timeout = new QTimer(process);
     timeout->setSingleShot(true);
     connect(timeout, &QTimer::timeout, process, &QProcess::kill);
-    process->start(
-        Program(),
-        {"-env:UserInstallation=" + QUrl::fromLocalFile(FProfileFolder).toString(), "--headless",
-         "--norestore", "--convert-to", "pdf", "--outdir", outFolder, document});
+    const QStringList arguments = {
+        "-env:UserInstallation=" + QUrl::fromLocalFile(FProfileFolder).toString(),
+        "--headless",
+        "--norestore",
+        "--convert-to",
+        "pdf",
+        "--outdir",
+        outFolder,
+        document};
+    // LibreOffice parses a file that came with the bundle: it runs in the lessons' sandbox,
+    // reaching the document, its output folder and its profile; where the sandbox cannot run,
+    // only when running unconfined was asked for.
+    switch (LessonConfinement()) {
+        case TConfinement::Confined: {
+            QDir().mkpath(FProfileFolder);
+            platform::SandboxRequest sandbox;
+            sandbox.Arguments.push_back(Program().toStdString());
+            for (const QString& argument : arguments)
+                sandbox.Arguments.push_back(argument.toStdString());
+            sandbox.Folder = outFolder.toStdString();
+            sandbox.Mounts = {
+                {platform::SandboxMount::ReadOnly, document.toStdString(), document.toStdString()},
+                {platform::SandboxMount::ReadWrite, outFolder.toStdString(),
+                 outFolder.toStdString()},
+                {platform::SandboxMount::ReadWrite, FProfileFolder.toStdString(),
+                 FProfileFolder.toStdString()}};
+            const platform::SpawnRequest request = platform::SandboxedRequest(sandbox);
+            QStringList wrapped;
+            for (size_t i = 1; i < request.Arguments.size(); ++i)
+                wrapped << QString::fromStdString(request.Arguments[i]);
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            for (const std::string& variable : request.Environment) {
+                const size_t equals = variable.find('=');
+                environment.insert(QString::fromStdString(variable.substr(0, equals)),
+                                   QString::fromStdString(variable.substr(equals + 1)));
+            }
+            process->setProcessEnvironment(environment);
+            process->start(QString::fromStdString(request.Arguments[0]), wrapped);
+            break;
+        }
+        case TConfinement::Unconfined:
+            process->start(Program(), arguments);
+            break;
+        case TConfinement::Refused:
+            QTimer::singleShot(0, process, [finish] { finish(false); });
+            break;
+    }
     timeout->start(kConversionTimeoutMs);
 }
 

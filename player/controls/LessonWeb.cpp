@@ -9,6 +9,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
@@ -88,6 +90,22 @@ class TLessonSchemeHandler : public QWebEngineUrlSchemeHandler {
 
     TLessonWebSetup FSetup;
     std::shared_ptr<const TServedMovie> FServed;
+};
+
+// Lesson content reaches no network: every request but the player's own scheme (and the data a
+// page holds itself, and the engine's own built-in pages) is refused before the engine makes it. A
+// lesson that wanted online content shows what it has without it.
+class TOfflineInterceptor : public QWebEngineUrlRequestInterceptor {
+  public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        // The engine's own schemes serve its PDF viewer from inside the engine.
+        static const QStringList kLocal = {kLessonScheme, "data", "blob", "chrome",
+                                           "chrome-extension"};
+        if (!kLocal.contains(info.requestUrl().scheme()))
+            info.block(true);
+    }
 };
 
 // A lesson page never brings up a box of its own in front of the class.
@@ -200,6 +218,7 @@ QWebEngineProfile& TLessonWeb::Profile() {
     FProfile = new QWebEngineProfile(QCoreApplication::instance());
     FProfile->installUrlSchemeHandler(kLessonScheme,
                                       new TLessonSchemeHandler(FSetup, FServed, FProfile));
+    FProfile->setUrlRequestInterceptor(new TOfflineInterceptor(FProfile));
     QWebEngineSettings& settings = *FProfile->settings();
     settings.setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     settings.setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);

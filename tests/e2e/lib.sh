@@ -101,6 +101,27 @@ caption_shown() {
     [ "$text" -ge 200 ] && [ "$text" -le 10000 ]
 }
 
+# A listener on a free port of 127.0.0.1 that accepts for a minute at most, its port in PORT; each
+# connection it took is a line in $WORK/connections.
+start_listener() {
+    : >"$WORK/connections"
+    timeout 60 python3 -c '
+import socket, sys
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+s.listen(8)
+print(s.getsockname()[1], flush=True)
+while True:
+    s.accept()[0].close()
+    with open(sys.argv[1], "a") as log:
+        log.write("connection\n")
+' "$WORK/connections" >"$WORK/port" &
+    LISTENER_PID=$!
+    wait_until "the listener" 5 test -s "$WORK/port"
+    PORT=$(cat "$WORK/port")
+}
+stop_listener() { kill "$LISTENER_PID" 2>/dev/null || true; wait "$LISTENER_PID" 2>/dev/null || true; }
+
 # ---- preparation, outside the virtual display ----
 
 make_picture() { convert -size 64x48 "xc:#$2" "BMP3:$WORK/lessons/$1"; }

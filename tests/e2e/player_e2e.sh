@@ -220,7 +220,11 @@ case_document() {
 
 # A page reads the files of its lesson and nothing outside the work folder: it turns green when
 # its own file loads and every way out fails, red otherwise.
+# A page reads its own files and nothing else: not outside the work folder, not the network (a
+# listener on this machine gets no connection). As root the engine's renderers run in a
+# sandbox without network of their own.
 case_page_confinement() {
+    start_listener
     mkdir -p "$WORK/lessons/site/sub"
     echo inside >"$WORK/lessons/site/sub/inside.txt"
     cat >"$WORK/lessons/site/index.html" <<'HTML'
@@ -239,12 +243,17 @@ function loads(url) {
     const inside = await loads("sub/inside.txt");
     const ways_out = ["../TeachMaterial.xml", "/../TeachMaterial.xml", "%2e%2e/TeachMaterial.xml",
         "..%2FTeachMaterial.xml", "file:///etc/hostname",
-        "kel://lesson/~kelplayer/../../TeachMaterial.xml", "~kelplayer/ruffle/..%2F..%2F..%2FTeachMaterial.xml"];
-    const escaped = (await Promise.all(ways_out.map(loads))).some((loaded) => loaded);
+        "kel://lesson/~kelplayer/../../TeachMaterial.xml", "~kelplayer/ruffle/..%2F..%2F..%2FTeachMaterial.xml",
+        "http://127.0.0.1:__PORT__/xhr"];
+    new Image().src = "http://127.0.0.1:__PORT__/image";
+    try { new WebSocket("ws://127.0.0.1:__PORT__/socket"); } catch (e) {}
+    const fetched = await fetch("http://127.0.0.1:__PORT__/fetch").then(() => true, () => false);
+    const escaped = fetched || (await Promise.all(ways_out.map(loads))).some((loaded) => loaded);
     document.body.style.background = inside && !escaped ? "#20C020" : "#C02020";
 })();
 </script></body></html>
 HTML
+    sed -i "s/__PORT__/$PORT/g" "$WORK/lessons/site/index.html"
     printf '{"lessons": [{"file": "red.bmp"}, {"folder": "site", "main": "index.html"}]}\n' \
         >"$WORK/lessons/manifest.json"
     "$KELPACK" build "$WORK/lessons/manifest.json" --player "$WORK/kelPlayer" -o "$WORK/bundle" \
@@ -255,9 +264,27 @@ HTML
     xdotool key space
     verdict() { is_colour 512 384 20C020 || is_colour 512 384 C02020; }
     wait_until "the page's verdict" 20 verdict
-    is_colour 512 384 20C020 || fail "the page read outside the work folder (or not its own file)"
-    log "a page reads its own files and nothing outside the work folder"
+    is_colour 512 384 20C020 || fail "the page read outside the work folder or the network (or not its own file)"
+    sleep 1
+    [ ! -s "$WORK/connections" ] || fail "the page reached the listener: $(wc -l <"$WORK/connections") connections"
+    log "a page reads its own files and nothing outside the work folder, and no network"
+    if [ "$(id -u)" = 0 ] && command -v bwrap >/dev/null; then
+        # The player's renderers, not their launchers (bwrap) nor another player's.
+        local renderer found=0
+        for renderer in $(ps -eo pid=,ppid= | awk -v root="$PLAYER_PID" '
+            { parent[$1] = $2 }
+            END { for (p in parent) for (q = p; q in parent; q = parent[q]) if (q == root) { print p; break } }'); do
+            tr '\0' ' ' <"/proc/$renderer/cmdline" 2>/dev/null | grep -q '^[^ ]*QtWebEngineProcess .*--type=renderer' ||
+                continue
+            found=1
+            [ "$(readlink "/proc/$renderer/ns/net")" != "$(readlink "/proc/$PLAYER_PID/ns/net")" ] ||
+                fail "a renderer of the web engine runs unconfined as root"
+        done
+        [ $found = 1 ] || fail "no renderer of the web engine was found"
+        log "as root, the web engine's renderers run in a sandbox of their own"
+    fi
     close_player || fail "the player ended with status $?"
+    stop_listener
 }
 
 # Without LibreOffice a Word lesson says so in the panel, and nothing else comes up.

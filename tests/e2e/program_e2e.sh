@@ -194,23 +194,6 @@ case_program_ending_with_error() {
 # reached; green when achieved, dark red when not.
 readonly ACHIEVED=20C040 REFUSED=801010
 
-# A listener on a free port of 127.0.0.1 that accepts for a minute at most; its port in PORT.
-start_listener() {
-    timeout 60 python3 -c '
-import socket, sys
-s = socket.socket()
-s.bind(("127.0.0.1", 0))
-s.listen(8)
-print(s.getsockname()[1], flush=True)
-while True:
-    s.accept()[0].close()
-' >"$WORK/port" &
-    LISTENER_PID=$!
-    wait_until "the listener" 5 test -s "$WORK/port"
-    PORT=$(cat "$WORK/port")
-}
-stop_listener() { kill "$LISTENER_PID" 2>/dev/null || true; wait "$LISTENER_PID" 2>/dev/null || true; }
-
 # probe_lessons PROBE NAME CONFIG...: a folder lesson with the probe as NAME and its probe.cfg,
 # a picture after it, and a secret in the user's home.
 probe_lessons() {
