@@ -16,6 +16,12 @@ readonly SKIP=77
 # it through a double fork), so once ended it waits as a zombie for init to release it.
 live_processes() { ps -eo stat=,pid=,pgid=,comm= | awk -v name="$1" '$1 !~ /^Z/ && $4 == name'; }
 no_live_process() { [ -z "$(live_processes "$1")" ]; }
+# The lesson's sandboxes: bwrap processes started by the player itself (the web engine's renderers,
+# of this player or another, have sandboxes of their own further down).
+live_sandboxes() {
+    ps -eo stat=,pid=,ppid=,comm= | awk -v player="$PLAYER_PID" '$1 !~ /^Z/ && $3 == player && $4 == "bwrap"'
+}
+no_live_sandbox() { [ -z "$(live_sandboxes)" ]; }
 
 shot() {
     root_xwd | convert xwd:- png:"$WORK/$1.png"
@@ -239,11 +245,11 @@ case_confined_native() {
     expect_bands $ACHIEVED $REFUSED $REFUSED $REFUSED
     shot confined-native
     [ ! -e "$HOME/written.txt" ] || fail "the probe wrote into the home"
-    log "sandbox: $(live_processes bwrap | tr '\n' ';')"
-    [ -n "$(live_processes bwrap)" ] || fail "no sandbox runs"
+    log "sandbox: $(live_sandboxes | tr '\n' ';')"
+    [ -n "$(live_sandboxes)" ] || fail "no sandbox runs"
     next_lesson_over_program
     wait_until "the probe and its sandbox to end" 10 no_live_process probe.exe
-    no_live_process bwrap || fail "the sandbox is left: $(live_processes bwrap)"
+    wait_until "the sandbox to end" 5 no_live_sandbox
     log "the probe was confined, taken in and ended with its sandbox at the next lesson"
     close_player || fail "the player ended with status $?"
     stop_listener
