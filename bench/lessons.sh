@@ -6,10 +6,11 @@
 #
 # Each round starts the player on a bundle of pictures, movies and a video and times, from the
 # Page Down key press to the new lesson's first frame on the screen: a picture (the reference
-# the others are given against), a movie while the web engine has not started yet (the first web
-# lesson of a run), a movie with the engine running, and a video. Then the demo bundle is played
-# from its first lesson to its last, and the peak resident memory of the player and of the player
-# with its web engine processes is reported.
+# the others are given against), the first movie of the run right after the first two pictures
+# (while the web engine the player warms behind the first lesson may still be starting), a movie
+# with the engine running, and a video (bench/flash.sh times the first movie after a pause).
+# Then the demo bundle is played from its first lesson to its last, and the peak resident memory
+# of the player and of the player with its web engine processes is reported.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -99,7 +100,7 @@ report() {
 echo
 echo "Page Down to the next lesson's first frame, median of $ROUNDS rounds, $(nproc) cores:"
 report "picture (reference)" 150 "${picture[@]}"
-report "movie, web engine not started yet" 2000 "${cold[@]}"
+report "first movie, soon after the start" 2000 "${cold[@]}"
 report "movie, web engine running" 500 "${warm[@]}"
 report "video" 500 "${video[@]}"
 

@@ -23,6 +23,9 @@ class TFlashControl : public QWidget {
     // Property indices: 0 _x, 1 _y, 7 _visible. Throws when the movie has no such clip.
     virtual void TSetProperty(const QString& target, int property, const QString& value) = 0;
     virtual void SetVariable(const QString& name, const QString& value) = 0;
+    // Starts ahead of its first movie what the control is slow to start (the web engine), when
+    // nothing has started it yet; a control without such a start does nothing.
+    virtual void WarmUp() {}
 
     // Raised by the control; 4 means the movie is completely loaded.
     std::function<void(int newState)> OnReadyStateChange;
@@ -79,6 +82,8 @@ class TBrowserControl : public QWidget {
     // The browser's own Visible property, not the widget's visibility.
     virtual bool Visible() const = 0;
     virtual void SetVisible(bool visible) = 0;
+    // As TFlashControl::WarmUp, ahead of the first page or document.
+    virtual void WarmUp() {}
 };
 
 // Makes the controls inside the panels the player window gives them.

@@ -48,6 +48,10 @@ constexpr int kReadyStateComplete = 4;
 constexpr int kLessonProgramPollMs = 200;
 constexpr int kLessonProgramPolls = 6;
 constexpr int kLessonProgramWatchMs = 500;
+// From the window's first drawing to warming the lesson controls: the window manager has made
+// the window full-screen and the first lesson is drawn, before the engine's start holds up the
+// user interface for a moment.
+constexpr int kWarmUpDelayMs = 300;
 
 // The hourglass from the start of showing an entry until its presentation has ended, also
 // when a step fails.
@@ -424,6 +428,28 @@ void TfrmZRPlay::showEvent(QShowEvent* event) {
     RunGuarded([this] { FormShow(); });
 }
 
+void TfrmZRPlay::WarmUpLessonControls() {
+    bool flash = false;
+    bool browser = false;
+    for (TCatalogueNode entry = XMLDoc.FirstEntry(); !entry.IsNull(); entry = entry.NextSibling()) {
+        TPresenter presenter = TPresenter::None;
+        try {
+            const TTarnPackageItem& item =
+                kel::ResolveEntry(ReadEntryRef(entry), *FMainPackage, *FSecondPackage);
+            presenter = PresenterFor(ShownFilePath(item, WorkFolder()));
+        } catch (const std::exception&) {
+            // Reported when the entry is shown; here it needs nothing.
+        }
+        flash = flash || presenter == TPresenter::Flash || presenter == TPresenter::FlashVideo;
+        browser = browser || presenter == TPresenter::Browser;
+    }
+    // Flash first: its control's page holds the emulator, the slowest part to start.
+    if (flash)
+        FFlash->WarmUp();
+    if (browser)
+        FWebBrowser->WarmUp();
+}
+
 void TfrmZRPlay::FormShow() {
     FFlash->setGeometry(ScreenRect());
     FMediaPlayer->setGeometry(ScreenRect());
@@ -460,6 +486,13 @@ bool TfrmZRPlay::eventFilter(QObject* watched, QEvent* event) {
         if (widget != this && widget->isWindow() &&
             (widget->isModal() || widget->windowType() == Qt::Popup))
             QTimer::singleShot(0, this, [this] { ReturnKeyboardFocus(*this); });
+    }
+    // The window's first drawing, whichever of its widgets draws first.
+    if (!FWarmUpScheduled && event->type() == QEvent::Paint && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        FWarmUpScheduled = true;
+        QTimer::singleShot(kWarmUpDelayMs, this,
+                           [this] { RunGuarded([this] { WarmUpLessonControls(); }); });
     }
     return false;
 }

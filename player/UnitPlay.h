@@ -134,6 +134,9 @@ class TfrmZRPlay : public QWidget, public TPlayerCommands {
     void PresentLessonProgram();
     void PresentBrowser();
     void PresentFlashVideo();
+    // Warms the controls that lessons of the catalogue will need (the web engine takes about a
+    // second to start), so the first such lesson comes as fast as a later one.
+    void WarmUpLessonControls();
     void FlashReadyStateChange(int newState);
     void FlashFSCommand(const QString& command, const QString& args);
     // Starts the lesson program with its own count of six polls.
@@ -182,6 +185,7 @@ class TfrmZRPlay : public QWidget, public TPlayerCommands {
     std::string FFlvFile;
 
     bool FShown = false;
+    bool FWarmUpScheduled = false;
     bool FHookInstalled = false;
     bool FTerminateRequested = false;
 };

@@ -25,6 +25,9 @@
 #              root clip "btt" at (100, 300) holding its own quit button "quit" (red) and
 #              full-screen button "sf" (orange), which the player hides, and "bz" (white), which
 #              it moves to (289.75, -218.4) in btt's space, the stage's top right
+#   16-gradient.swf
+#              a Flash movie by make_swf (800x600): radial gradients, one through a colour matrix,
+#              and a focal one, drifting across the stage
 # make_swf comes from the build: $MAKE_SWF, else ${BUILD_DIR:-<repo>/build}/samples/make_swf; the
 # lesson programs from the same samples/ folder.
 set -euo pipefail
@@ -101,6 +104,15 @@ printf '%b' "FWS\x0A\x2D\x00\x00\x00$swf_body" >"$out/movie.swf"
     --clip btt/quit 0 0 --clip-rect btt/quit 0 0 80 40 D02020 \
     --clip btt/sf 100 0 --clip-rect btt/sf 0 0 80 40 F08020 \
     --clip btt/bz 200 0 --clip-rect btt/bz 0 0 80 40 FFFFFF
+# Gradients as Flash draws them: a sun-like radial ramp, a focal one and a radial one through a
+# colour matrix that swaps red and blue, moving a few pixels a frame at 24 fps.
+"$make_swf" "$out/16-gradient.swf" --compress --stage 800 600 --background 102040 --fps 24 \
+    --frames 96 \
+    --gradient radial 100 80 300 300 150 0:FFFFE0,96:FFD000,200:FF6000,255:102040 --move 2 1 \
+    --gradient focal:0.6 420 200 300 300 150 0:FFFFFF,128:40C0FF,255:102040 --move -2 2 \
+    --gradient radial 200 330 240 240 120 0:FFFFE0,120:FF8000,255:102040 --move 1 -1 \
+    --filter 0,0,1,0,0,0,1,0,0,0,1,0,0,0,0,0,0,0,1,0 \
+    --text 40 20 宋体 36 FFFFFF '渐变动画'
 
 # video FILE COLOUR TONE CAPTION CODEC-OPTIONS...: 10 s of 320x240 at 15 fps in COLOUR, the
 # caption in white across the top, a white 16-pixel square moving along the bottom, and a sine
@@ -257,6 +269,7 @@ cat >"$out/demo.json" <<'JSON'
     {"file": "13-program.exe", "name": "第十三课 课件程序"},
     {"file": "14-windows.exe", "name": "第十四课 Windows 课件程序"},
     {"file": "15-buttons.swf", "name": "第十五课 课件按钮", "attributes": {"Style": "动画"}},
+    {"file": "16-gradient.swf", "name": "第十六课 渐变动画", "attributes": {"Style": "动画"}},
     {"item": 0, "package": "main"}
   ]
 }

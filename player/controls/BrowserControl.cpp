@@ -43,6 +43,11 @@ void TWebBrowserControl::Navigate(const QString& url) {
         View().setUrl(lesson);
 }
 
+void TWebBrowserControl::WarmUp() {
+    if (!FView && !FWeb.Started())
+        View().setUrl(QUrl("about:blank"));
+}
+
 void TWebBrowserControl::ShowDocument(const QString& path) {
     const QString name = QFileInfo(path).fileName();
     if (TDocumentConverter::Program().isEmpty()) {
@@ -76,13 +81,11 @@ void TWebBrowserControl::ShowNotice(const QString& text) {
 QWebEngineView& TWebBrowserControl::View() {
     if (FView)
         return *FView;
-    FView = new QWebEngineView(this);
+    FView = FWeb.NewView(this);
     auto* fill = new QStackedLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(FView);
-    QWebEnginePage* page = FWeb.NewPage(FView);
-    page->setBackgroundColor(Qt::white);
-    FView->setPage(page);
+    FView->page()->setBackgroundColor(Qt::white);
     return *FView;
 }
 

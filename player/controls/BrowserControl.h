@@ -19,6 +19,8 @@ class TWebBrowserControl : public TBrowserControl {
     void Navigate(const QString& url) override;
     bool Visible() const override { return FVisible; }
     void SetVisible(bool visible) override { FVisible = visible; }
+    // Starts the engine with an empty page, when nothing else has started it yet.
+    void WarmUp() override;
 
   private:
     QWebEngineView& View();

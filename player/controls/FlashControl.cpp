@@ -42,6 +42,10 @@ void TFlashBridge::bridgeReady(int id, const QStringList& callbacks) {
     emit movieBridgeReady(id, callbacks);
 }
 
+void TFlashBridge::rendererUsed(const QString& renderer) {
+    emit rendererReported(renderer);
+}
+
 TWebFlashControl::TWebFlashControl(TLessonWeb& web, QWidget* parent)
     : TFlashControl(parent), FWeb(web), FBridge(new TFlashBridge(this)) {
     setAutoFillBackground(true);
@@ -49,8 +53,14 @@ TWebFlashControl::TWebFlashControl(TLessonWeb& web, QWidget* parent)
     connect(FBridge, &TFlashBridge::ready, this, [this] {
         FPageReady = true;
         emit FBridge->fontChosen(FWeb.Setup().ChineseFont);
+        emit FBridge->rendererChosen(FWeb.Graphics().PreferredRenderer);
         Commit();
+        // Started ahead of its first movie: the emulator's code is fetched and compiled now.
+        if (FWeb.LessonUrl(FMovie).isEmpty())
+            emit FBridge->prepareEmulator();
     });
+    connect(FBridge, &TFlashBridge::rendererReported, this,
+            [this](const QString& renderer) { FWeb.ReportFlashRenderer(renderer); });
     connect(FBridge, &TFlashBridge::movieLoaded, this, &TWebFlashControl::MovieLoaded);
     connect(FBridge, &TFlashBridge::movieCommand, this, &TWebFlashControl::MovieCommand);
     connect(FBridge, &TFlashBridge::movieBridgeReady, this, &TWebFlashControl::BridgeReady);
@@ -102,6 +112,11 @@ void TWebFlashControl::SetVariable(const QString& name, const QString& value) {
         throw Error("The movie cannot take the variable " + name.toStdString());
 }
 
+void TWebFlashControl::WarmUp() {
+    if (!FView && !FWeb.Started())
+        StartPage();
+}
+
 void TWebFlashControl::ScheduleCommit() {
     if (FCommitScheduled)
         return;
@@ -138,7 +153,7 @@ void TWebFlashControl::Commit() {
 }
 
 void TWebFlashControl::StartPage() {
-    FView = new QWebEngineView(this);
+    FView = FWeb.NewView(this);
     auto* fill = new QStackedLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->setStackingMode(QStackedLayout::StackAll);
@@ -147,12 +162,11 @@ void TWebFlashControl::StartPage() {
     FCover->setAutoFillBackground(true);
     fill->addWidget(FCover);
     FCover->raise();
-    QWebEnginePage* page = FWeb.NewPage(FView);
+    QWebEnginePage* page = FView->page();
     auto* channel = new QWebChannel(page);
     channel->registerObject("flash", FBridge);
     page->setWebChannel(channel);
     page->setBackgroundColor(ColourOf(FBackgroundColor));
-    FView->setPage(page);
     // The emulator's own menu is the movie's right-click menu.
     FView->setContextMenuPolicy(Qt::NoContextMenu);
     FView->setUrl(FWeb.PlayerFileUrl("host.html"));

@@ -35,6 +35,8 @@ class TFlashBridge : public QObject {
     Q_INVOKABLE void fsCommand(int id, const QString& command, const QString& args,
                                const QStringList& callbacks);
     Q_INVOKABLE void bridgeReady(int id, const QStringList& callbacks);
+    // How the emulator draws the first movie of the page: "canvas", or WebGL and its renderer.
+    Q_INVOKABLE void rendererUsed(const QString& renderer);
 
   signals:
     void loadMovie(int id, const QString& url, const QString& colour);
@@ -42,6 +44,10 @@ class TFlashBridge : public QObject {
     void backgroundChanged(const QString& colour);
     void callMovie(int id, const QString& name, const QVariantList& args);
     void fontChosen(const QString& family);
+    // Makes the emulator ready before its first movie.
+    void prepareEmulator();
+    // The emulator's renderer to use; empty: the best it finds.
+    void rendererChosen(const QString& renderer);
 
     // For the control.
     void ready();
@@ -49,6 +55,7 @@ class TFlashBridge : public QObject {
     void movieCommand(int id, const QString& command, const QString& args,
                       const QStringList& callbacks);
     void movieBridgeReady(int id, const QStringList& callbacks);
+    void rendererReported(const QString& renderer);
 };
 
 class TWebFlashControl : public TFlashControl {
@@ -68,6 +75,9 @@ class TWebFlashControl : public TFlashControl {
     // movie with neither. A value naming a file of the work folder is handed over as its lesson
     // URL.
     void SetVariable(const QString& name, const QString& value) override;
+    // Starts the engine with the control's page, and the emulator in it, when nothing else has
+    // started the engine yet.
+    void WarmUp() override;
 
     int ReadyState() const { return FReadyState; }
     // True once this control has started the web engine.

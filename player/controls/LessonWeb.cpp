@@ -14,7 +14,9 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
+#include <QWebEngineView>
 #include <QWidget>
+#include <cstdio>
 
 #include <span>
 
@@ -189,8 +191,21 @@ QUrl TLessonWeb::PlayerFileUrl(const QString& name) const {
     return url;
 }
 
-QWebEnginePage* TLessonWeb::NewPage(QWidget* parent) {
-    return new TQuietPage(&Profile(), parent);
+// The profile first: the engine reads its switches when the first view is made.
+QWebEngineView* TLessonWeb::NewView(QWidget* parent) {
+    QWebEngineProfile& profile = Profile();
+    auto* view = new QWebEngineView(parent);
+    view->setPage(new TQuietPage(&profile, view));
+    return view;
+}
+
+void TLessonWeb::ReportFlashRenderer(const QString& renderer) {
+    if (FRendererReported)
+        return;
+    FRendererReported = true;
+    const QString gl = FGraphics.GlRenderer.isEmpty() ? "none" : FGraphics.GlRenderer;
+    std::fprintf(stderr, "kelPlayer: Flash movies are drawn with %s (the display's OpenGL: %s)\n",
+                 qPrintable(renderer), qPrintable(gl));
 }
 
 bool TLessonWeb::ServeWithBridge(const QString& path) {
@@ -214,6 +229,7 @@ bool TLessonWeb::ServeWithBridge(const QString& path) {
 QWebEngineProfile& TLessonWeb::Profile() {
     if (FProfile)
         return *FProfile;
+    FGraphics = PrepareWebGraphics();
     // Off the record: nothing of a lesson is kept on disk by the engine.
     FProfile = new QWebEngineProfile(QCoreApplication::instance());
     FProfile->installUrlSchemeHandler(kLessonScheme,

@@ -12,9 +12,11 @@
 #include <QUrl>
 
 #include <memory>
+#include "WebGraphics.h"
 
 class QWebEnginePage;
 class QWebEngineProfile;
+class QWebEngineView;
 class QWidget;
 
 namespace kel {
@@ -61,9 +63,15 @@ class TLessonWeb {
     const TLessonWebSetup& Setup() const { return FSetup; }
     // True once a page has been made, that is once the engine runs.
     bool Started() const { return FProfile != nullptr; }
-    // A page of the lesson profile that never shows a box of its own (alerts, dialogs, pop-up
-    // windows and file choosers are refused).
-    QWebEnginePage* NewPage(QWidget* parent);
+    // A view of a new page of the lesson profile, a page that never shows a box of its own
+    // (alerts, dialogs, pop-up windows and file choosers are refused). The first one starts the
+    // engine.
+    QWebEngineView* NewView(QWidget* parent);
+
+    // What the engine was given for the display's graphics; read when the engine starts.
+    const TWebGraphics& Graphics() const { return FGraphics; }
+    // Says on standard error, once a run, how the Flash emulator draws (for support).
+    void ReportFlashRenderer(const QString& renderer);
 
     // From now on the lesson file `path` is served with the bridge movie's loader added to its
     // first frame, as long as it is the last file given here; true when it could be (an AVM1
@@ -77,6 +85,8 @@ class TLessonWeb {
     TLessonWebSetup FSetup;
     QWebEngineProfile* FProfile = nullptr;
     std::shared_ptr<TServedMovie> FServed = std::make_shared<TServedMovie>();
+    TWebGraphics FGraphics;
+    bool FRendererReported = false;
 };
 
 }  // namespace kel

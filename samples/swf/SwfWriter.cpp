@@ -58,6 +58,20 @@ constexpr uint8_t kEditTextFlags1 = 0x80 | 0x08 | 0x04 | 0x01;
 constexpr uint8_t kEditTextFlags2 = 0x10;
 // PlaceObject2: HasMatrix, HasCharacter; HasName for a clip.
 constexpr uint8_t kPlaceFlags = 0x04 | 0x02;
+// PlaceObject2 that moves what a depth holds: HasMatrix, Move.
+constexpr uint8_t kMoveFlags = 0x04 | 0x01;
+// PlaceObject3's second flags byte: HasFilterList.
+constexpr uint8_t kPlaceHasFilterList = 0x01;
+constexpr uint8_t kColorMatrixFilterId = 6;
+// Fill style types of gradients.
+constexpr uint8_t kLinearGradientFill = 0x10;
+constexpr uint8_t kRadialGradientFill = 0x12;
+constexpr uint8_t kFocalGradientFill = 0x13;
+// A gradient is defined on a square from -16384 to 16384 twips, which its matrix maps onto the
+// shape.
+constexpr double kGradientSquareHalf = 16384;
+// The first version with filters and focal gradients (PlaceObject3, DefineShape4).
+constexpr int kFilterVersion = 8;
 constexpr uint8_t kPlaceHasName = 0x20;
 // A text field's margin between its bounds and its text, on every side.
 constexpr int kTextGutter = 2;
@@ -84,6 +98,8 @@ class Buffer {
         }
     }
     void SignedBits(int64_t value, int count) { Bits(static_cast<uint32_t>(value), count); }
+    // The next field starts on a byte boundary.
+    void Align() { FFreeBits = 0; }
 
     void U8(uint8_t value) {
         FFreeBits = 0;
@@ -106,6 +122,7 @@ class Buffer {
         Raw(text);
         U8(0);
     }
+    void Float(float value) { U32(std::bit_cast<uint32_t>(value)); }
     void Rgb(uint32_t color) {
         U8(static_cast<uint8_t>(color >> 16));
         U8(static_cast<uint8_t>(color >> 8));
@@ -132,6 +149,7 @@ void WriteRect(Buffer& out, int64_t xMin, int64_t xMax, int64_t yMin, int64_t yM
     out.Bits(bits, 5);
     for (int64_t value : {xMin, xMax, yMin, yMax})
         out.SignedBits(value, bits);
+    out.Align();  // a RECT ends on a byte boundary, also before another one
 }
 
 // A MATRIX that only moves, by (x, y) twips.
@@ -141,6 +159,30 @@ void WriteTranslation(Buffer& out, int64_t x, int64_t y) {
     out.Bits(bits, 5);
     out.SignedBits(x, bits);
     out.SignedBits(y, bits);
+}
+
+// A MATRIX that scales both axes by `scale` and moves by (x, y) twips.
+void WriteScaleTranslation(Buffer& out, double scale, int64_t x, int64_t y) {
+    const int64_t fixed = std::llround(scale * 65536);  // 16.16 fixed point
+    const int scaleBits = SignedBits(fixed);
+    out.Bits(1, 1);
+    out.Bits(scaleBits, 5);
+    out.SignedBits(fixed, scaleBits);
+    out.SignedBits(fixed, scaleBits);
+    out.Bits(0, 1);  // no rotation
+    const int bits = std::max(SignedBits(x), SignedBits(y));
+    out.Bits(bits, 5);
+    out.SignedBits(x, bits);
+    out.SignedBits(y, bits);
+    out.Align();
+}
+
+// Where a rectangle moving by `delta` a frame is at `frame`: what leaves the stage at one edge
+// comes back in at the opposite one.
+int WrappedPosition(int start, int delta, int frame, int size, int stage) {
+    const int64_t span = int64_t{stage} + size;
+    const int64_t moved = int64_t{start} + size + int64_t{delta} * frame;
+    return static_cast<int>(((moved % span) + span) % span - size);
 }
 
 void WriteTag(Buffer& out, TagCode code, const Buffer& body) {
@@ -224,11 +266,12 @@ class MovieWriter {
             throw Error(Format("frame rate %g is out of range (1/256 to 255)", FMovie.FrameRate));
 
         CheckVersion();
+        CheckRange("frame count", FMovie.Frames, 1, 0xFFFF);
 
         WriteRect(FOut, 0, int64_t{FMovie.Width} * kTwipsPerPixel, 0,
                   int64_t{FMovie.Height} * kTwipsPerPixel);
         FOut.U16(static_cast<uint16_t>(rate));  // 8.8 fixed point
-        FOut.U16(1);                            // frame count
+        FOut.U16(static_cast<uint16_t>(FMovie.Frames));
         FileAttributesAndMetadata();
         // First, so that the colour lies within the body's head that players read it from.
         Buffer background;
@@ -237,6 +280,8 @@ class MovieWriter {
 
         for (const Rect& rect : FMovie.Rects)
             DefineShape(rect);
+        for (const GradientRect& gradient : FMovie.Gradients)
+            DefineGradientShape(gradient);
         for (const Text& text : FMovie.Texts)
             DefineFont(text.Font);
         for (const Text& text : FMovie.Texts)
@@ -250,6 +295,10 @@ class MovieWriter {
         DoAction();
         FrameLabelUpToHeadSize();
         WriteTag(FOut, TagCode::ShowFrame, {});
+        for (int frame = 1; frame < FMovie.Frames; ++frame) {
+            MoveGradients(frame);
+            WriteTag(FOut, TagCode::ShowFrame, {});
+        }
         WriteTag(FOut, TagCode::End, {});
         return std::move(FOut.Bytes());
     }
@@ -260,6 +309,7 @@ class MovieWriter {
         int X;
         int Y;
         std::string Name;  // a clip's
+        const GradientRect* Gradient = nullptr;
     };
 
     uint16_t NewId() { return ++FLastId; }
@@ -286,6 +336,13 @@ class MovieWriter {
         body.U8(1);  // one fill style: solid
         body.U8(0x00);
         body.Rgb(rect.Color);
+        RectangleOutline(body, width, height);
+        WriteTag(FOut, TagCode::DefineShape, body);
+        return id;
+    }
+
+    // No line styles, and the outline of a rectangle of fill style 1 from (0, 0) clockwise.
+    static void RectangleOutline(Buffer& body, int64_t width, int64_t height) {
         body.U8(0);       // no line styles
         body.Bits(1, 4);  // fill style index bits
         body.Bits(0, 4);  // line style index bits
@@ -300,8 +357,89 @@ class MovieWriter {
                                      std::pair{-width, int64_t{0}}, std::pair{int64_t{0}, -height}})
             StraightEdge(body, dx, dy);
         body.Bits(0, 6);  // end of shape
-        WriteTag(FOut, TagCode::DefineShape, body);
-        return id;
+    }
+
+    void CheckGradient(const GradientRect& rect) const {
+        CheckPosition("gradient position", rect.X, rect.Y);
+        CheckRange("gradient width", rect.Width, 1, kMaxStageSize);
+        CheckRange("gradient height", rect.Height, 1, kMaxStageSize);
+        CheckRange("gradient movement", rect.DX, -kMaxStageSize, kMaxStageSize);
+        CheckRange("gradient movement", rect.DY, -kMaxStageSize, kMaxStageSize);
+        if (rect.Kind != GradientKind::Linear)
+            CheckRange("gradient radius", rect.Radius, 1, kMaxStageSize);
+        if (rect.Kind == GradientKind::Focal && !(rect.Focus >= -1 && rect.Focus <= 1))
+            throw Error(Format("focal point %g is out of range (-1 to 1)", rect.Focus));
+        if (rect.Kind == GradientKind::Focal || rect.Filter)
+            CheckRange("version of a movie with filters or focal gradients", FMovie.Version,
+                       kFilterVersion, kMaxVersion);
+        CheckRange("gradient stops", static_cast<int64_t>(rect.Stops.size()), 1,
+                   rect.Kind == GradientKind::Focal ? 15 : 8);
+        int previous = 0;
+        for (const GradientStop& stop : rect.Stops) {
+            CheckRange("gradient ratio", stop.Ratio, previous, 0xFF);
+            CheckRange("gradient colour", stop.Color, 0, 0xFFFFFF);
+            CheckRange("gradient opacity", stop.Alpha, 0, 0xFF);
+            previous = stop.Ratio;
+        }
+        if (rect.Filter)
+            for (float value : *rect.Filter)
+                if (!std::isfinite(value))
+                    throw Error("a colour matrix holds a number that is not finite");
+    }
+
+    // A rectangle of a gradient fill: DefineShape3, whose colours carry an opacity, or
+    // DefineShape4, the first to have focal gradients.
+    void DefineGradientShape(const GradientRect& rect) {
+        CheckGradient(rect);
+        const bool focal = rect.Kind == GradientKind::Focal;
+        const int64_t width = int64_t{rect.Width} * kTwipsPerPixel;
+        const int64_t height = int64_t{rect.Height} * kTwipsPerPixel;
+        const uint16_t id = NewId();
+
+        Buffer body;
+        body.U16(id);
+        WriteRect(body, 0, width, 0, height);
+        if (focal) {
+            WriteRect(body, 0, width, 0, height);  // the edges' bounds: there are no lines
+            body.U8(0);                            // even-odd fill, no strokes
+        }
+        body.U8(1);  // one fill style
+        body.U8(rect.Kind == GradientKind::Linear ? kLinearGradientFill
+                : focal                           ? kFocalGradientFill
+                                                  : kRadialGradientFill);
+        const double scale = rect.Kind == GradientKind::Linear
+                                 ? static_cast<double>(width) / (2 * kGradientSquareHalf)
+                                 : rect.Radius * kTwipsPerPixel / kGradientSquareHalf;
+        WriteScaleTranslation(body, scale, width / 2, height / 2);
+        body.Bits(0, 2);  // pad: the last colour goes on
+        body.Bits(0, 2);  // interpolated in RGB
+        body.Bits(static_cast<uint32_t>(rect.Stops.size()), 4);
+        for (const GradientStop& stop : rect.Stops) {
+            body.U8(static_cast<uint8_t>(stop.Ratio));
+            body.Rgb(stop.Color);
+            body.U8(static_cast<uint8_t>(stop.Alpha));
+        }
+        if (focal)  // 8.8 fixed point
+            body.U16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(rect.Focus * 256))));
+        RectangleOutline(body, width, height);
+        WriteTag(FOut, focal ? TagCode::DefineShape4 : TagCode::DefineShape3, body);
+        FPlacements.push_back({id, rect.X, rect.Y, {}, &rect});
+    }
+
+    // The moving gradients of a later frame, each where its movement has taken it.
+    void MoveGradients(int frame) {
+        for (size_t i = 0; i < FPlacements.size(); ++i) {
+            const GradientRect* rect = FPlacements[i].Gradient;
+            if (!rect || (rect->DX == 0 && rect->DY == 0))
+                continue;
+            Buffer body;
+            body.U8(kMoveFlags);
+            body.U16(static_cast<uint16_t>(i + 1));
+            const int x = WrappedPosition(rect->X, rect->DX, frame, rect->Width, FMovie.Width);
+            const int y = WrappedPosition(rect->Y, rect->DY, frame, rect->Height, FMovie.Height);
+            WriteTranslation(body, int64_t{x} * kTwipsPerPixel, int64_t{y} * kTwipsPerPixel);
+            WriteTag(FOut, TagCode::PlaceObject2, body);
+        }
     }
 
     // A horizontal (dy 0) or vertical edge.
@@ -364,15 +502,26 @@ class MovieWriter {
     }
 
     static void PlaceObject(Buffer& out, uint16_t depth, const Placement& placement) {
+        const ColorMatrix* filter = placement.Gradient && placement.Gradient->Filter
+                                        ? &*placement.Gradient->Filter
+                                        : nullptr;
         Buffer body;
         body.U8(placement.Name.empty() ? kPlaceFlags : kPlaceFlags | kPlaceHasName);
+        if (filter)
+            body.U8(kPlaceHasFilterList);
         body.U16(depth);
         body.U16(placement.Id);
         WriteTranslation(body, int64_t{placement.X} * kTwipsPerPixel,
                          int64_t{placement.Y} * kTwipsPerPixel);
         if (!placement.Name.empty())
             body.String(placement.Name);
-        WriteTag(out, TagCode::PlaceObject2, body);
+        if (filter) {
+            body.U8(1);  // one filter
+            body.U8(kColorMatrixFilterId);
+            for (float value : *filter)
+                body.Float(value);
+        }
+        WriteTag(out, filter ? TagCode::PlaceObject3 : TagCode::PlaceObject2, body);
     }
 
     void CheckVersion() const {
@@ -434,8 +583,8 @@ class MovieWriter {
             PlaceObject(out, static_cast<uint16_t>(firstDepth + i), clips[i]);
     }
 
-    // The FSCommands, then a stop: a movie of one frame would otherwise loop and send them
-    // again and again.
+    // The actions and FSCommands, then a stop in a movie of one frame, which would otherwise loop
+    // and send them again and again.
     void DoAction() {
         Buffer body;
         body.Append(FMovie.FrameActions.Bytes());
@@ -451,7 +600,8 @@ class MovieWriter {
             body.String(url);
             body.String(command.Args);
         }
-        body.U8(kActionStop);
+        if (FMovie.Frames == 1)
+            body.U8(kActionStop);
         body.U8(kActionEnd);
         WriteTag(FOut, TagCode::DoAction, body);
     }

@@ -19,16 +19,18 @@ constexpr int kExitUsage = 2;
 
 constexpr const char* kUsage =
     "usage: make_swf OUT.swf [--compress] --stage W H --background RRGGBB [--fps N]\n"
-    "                [--rect X Y W H RRGGBB]... [--text X Y FONT SIZE RRGGBB TEXT]...\n"
-    "                [--fscommand COMMAND ARGS]...\n"
+    "                [--frames N] [--rect X Y W H RRGGBB]...\n"
+    "                [--gradient KIND X Y W H RADIUS STOPS [--filter MATRIX] [--move DX DY]]...\n"
+    "                [--text X Y FONT SIZE RRGGBB TEXT]... [--fscommand COMMAND ARGS]...\n"
     "                [--version N] [--avm2] [--metadata SIZE]\n"
     "                [--clip PATH X Y]... [--clip-rect PATH X Y W H RRGGBB]...\n"
     "                [--set-property TARGET INDEX VALUE]... [--bind VARIABLE]...\n\n"
-    "Writes a movie of one frame for AVM1 (SWF version 8). Positions and sizes are stage\n"
-    "pixels, X Y the top-left corner. Rectangles are solid and drawn in order, below the\n"
-    "texts; a text is a read-only field in the device font FONT (the player draws it with\n"
-    "the system's font of that name), SIZE pixels high. The frame sends the FSCommands in\n"
-    "order, then stops. --compress writes \"CWS\" (zlib), else \"FWS\"; --fps defaults to 12.\n"
+    "Writes a movie for AVM1 (SWF version 8). Positions and sizes are stage pixels, X Y the\n"
+    "top-left corner. Solid rectangles, then gradient rectangles, are drawn in order, below\n"
+    "the texts; a text is a read-only field in the device font FONT (the player draws it\n"
+    "with the system's font of that name), SIZE pixels high. The first frame sends the\n"
+    "FSCommands in order; a movie of one frame then stops, one of several (--frames) loops.\n"
+    "--compress writes \"CWS\" (zlib), else \"FWS\"; --fps defaults to 12.\n"
     "--version sets the SWF version (4 to 40); --avm2 marks the movie ActionScript 3 (its\n"
     "actions then do not run); --metadata puts a Metadata tag of SIZE bytes ahead of the\n"
     "background colour. --clip places a movie clip, above the texts, named by the last\n"
@@ -36,7 +38,15 @@ constexpr const char* kUsage =
     "at X Y of its parent; --clip-rect draws a rectangle inside the clip PATH at X Y of its\n"
     "space. --set-property makes the frame's own actions, before the FSCommands, set the\n"
     "property INDEX (0 _x, 1 _y, 7 _visible) of the clip TARGET to VALUE. --bind makes the\n"
-    "last --text before it show the root's VARIABLE (its text is the variable's first value).\n";
+    "last --text before it show the root's VARIABLE (its text is the variable's first value).\n\n"
+    "A gradient rectangle: KIND is linear (the ramp from the left edge to the right one),\n"
+    "radial (circles around the centre, the ramp's end RADIUS pixels out) or focal:F (radial,\n"
+    "the ramp starting F times the radius right of the centre, -1 <= F <= 1). STOPS is the\n"
+    "ramp, RATIO:RRGGBB[AA] with ratios 0 to 255 ascending, separated by commas, e.g.\n"
+    "0:FF0000,255:0000FF80. --filter places it through a colour matrix of 20 numbers\n"
+    "separated by commas (rows R, G, B, A of factors for R G B A and an offset; SWF 8 and\n"
+    "later, as focal gradients); --move moves it by DX DY pixels a frame, back in at the\n"
+    "stage's opposite edge.\n";
 
 class UsageError : public kel::Error {
   public:
@@ -73,15 +83,81 @@ class Arguments {
         return value;
     }
 
-  private:
-    template <typename T>
-    T Parsed(const char* what, const char* kind) {
+    // "linear", "radial" or "focal:F".
+    void GradientKind(const char* what, kel::swf::GradientRect& rect) {
         const std::string text = Text(what);
+        if (text == "linear" || text == "radial") {
+            rect.Kind =
+                text == "linear" ? kel::swf::GradientKind::Linear : kel::swf::GradientKind::Radial;
+            return;
+        }
+        if (!text.starts_with("focal:"))
+            throw UsageError(
+                kel::Format("%s \"%s\" is not linear, radial or focal:F", what, text.c_str()));
+        rect.Kind = kel::swf::GradientKind::Focal;
+        rect.Focus = ParsedText<double>(what, text.substr(6), "a number");
+    }
+
+    // RATIO:RRGGBB[AA],...
+    std::vector<kel::swf::GradientStop> Stops(const char* what) {
+        std::vector<kel::swf::GradientStop> stops;
+        for (const std::string& item : Split(Text(what))) {
+            const size_t colon = item.find(':');
+            const std::string colour = colon == std::string::npos ? "" : item.substr(colon + 1);
+            if (colour.size() != 6 && colour.size() != 8)
+                throw UsageError(
+                    kel::Format("%s \"%s\" is not RATIO:RRGGBB[AA]", what, item.c_str()));
+            kel::swf::GradientStop& stop = stops.emplace_back();
+            stop.Ratio = ParsedText<int>(what, item.substr(0, colon), "a whole number");
+            const uint32_t value = HexColour(what, colour);
+            stop.Color = colour.size() == 8 ? value >> 8 : value;
+            stop.Alpha = colour.size() == 8 ? static_cast<int>(value & 0xFF) : 0xFF;
+        }
+        return stops;
+    }
+
+    kel::swf::ColorMatrix Matrix(const char* what) {
+        const std::vector<std::string> items = Split(Text(what));
+        kel::swf::ColorMatrix matrix{};
+        if (items.size() != matrix.size())
+            throw UsageError(kel::Format("%s needs 20 numbers, not %zu", what, items.size()));
+        for (size_t i = 0; i < items.size(); ++i)
+            matrix[i] = static_cast<float>(ParsedText<double>(what, items[i], "a number"));
+        return matrix;
+    }
+
+  private:
+    static std::vector<std::string> Split(const std::string& text) {
+        std::vector<std::string> items;
+        size_t start = 0;
+        for (size_t comma = text.find(','); comma != std::string::npos;
+             start = comma + 1, comma = text.find(',', start))
+            items.push_back(text.substr(start, comma - start));
+        items.push_back(text.substr(start));
+        return items;
+    }
+
+    static uint32_t HexColour(const char* what, const std::string& digits) {
+        uint32_t value = 0;
+        const auto [end, ec] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+        if (ec != std::errc() || end != digits.data() + digits.size())
+            throw UsageError(kel::Format("%s \"%s\" is not a colour", what, digits.c_str()));
+        return value;
+    }
+
+    template <typename T>
+    static T ParsedText(const char* what, const std::string& text, const char* kind) {
         T value{};
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (ec != std::errc() || end != text.data() + text.size())
             throw UsageError(kel::Format("%s \"%s\" is not %s", what, text.c_str(), kind));
         return value;
+    }
+
+    template <typename T>
+    T Parsed(const char* what, const char* kind) {
+        return ParsedText<T>(what, Text(what), kind);
     }
 
     std::vector<std::string> FArgs;
@@ -141,6 +217,27 @@ Options Parse(Arguments& args) {
             rect.Width = args.Int("--rect W");
             rect.Height = args.Int("--rect H");
             rect.Color = args.Color("--rect colour");
+        } else if (arg == "--frames") {
+            options.Movie.Frames = args.Int("--frames");
+        } else if (arg == "--gradient") {
+            kel::swf::GradientRect& rect = options.Movie.Gradients.emplace_back();
+            args.GradientKind("--gradient KIND", rect);
+            rect.X = args.Int("--gradient X");
+            rect.Y = args.Int("--gradient Y");
+            rect.Width = args.Int("--gradient W");
+            rect.Height = args.Int("--gradient H");
+            rect.Radius = args.Int("--gradient RADIUS");
+            rect.Stops = args.Stops("--gradient STOPS");
+        } else if (arg == "--filter" || arg == "--move") {
+            if (options.Movie.Gradients.empty())
+                throw UsageError(kel::Format("%s follows no --gradient", arg.c_str()));
+            kel::swf::GradientRect& rect = options.Movie.Gradients.back();
+            if (arg == "--filter") {
+                rect.Filter = args.Matrix("--filter MATRIX");
+            } else {
+                rect.DX = args.Int("--move DX");
+                rect.DY = args.Int("--move DY");
+            }
         } else if (arg == "--text") {
             kel::swf::Text& text = options.Movie.Texts.emplace_back();
             text.X = args.Int("--text X");

@@ -9,8 +9,8 @@ bash "$samples" "$lessons"
 bundle=$work/demo.bin
 run 0 "$kelpack" build "$lessons/demo.json" --player "$player" -o "$bundle"
 # The Windows lesson program is among the samples only where wine is installed.
-main_items=13
-[ -f "$lessons/14-windows.exe" ] && main_items=14
+main_items=14
+[ -f "$lessons/14-windows.exe" ] && main_items=15
 entries=$((main_items + 3))
 has "$work/out" "$entries lessons; main package $main_items items, second package 2 items; help file"
 cmp -n "$(size_of "$player")" "$player" "$bundle" || fail "the player's bytes were changed"
@@ -52,7 +52,7 @@ programs=13-program.exe
 [ -f "$lessons/14-windows.exe" ] && programs+=" 14-windows.exe"
 for file in pics/01-red.bmp pics/02-green.jpg movie.swf pics/03-blue.bmp pics/04-yellow.jpg \
     page.html 07-flash.swf 08-flash-cws.swf 09-video.flv 10-video.avi 11-video.wmv \
-    12-document.doc $programs 15-buttons.swf; do
+    12-document.doc $programs 15-buttons.swf 16-gradient.swf; do
     cmp "$lessons/$file" "$all/$(basename "$file")"
 done
 diff -r "$lessons/site" "$all/site"

@@ -136,7 +136,9 @@ expect_movie() {
     expect_centre "$1"
     is_colour 5 5 "$1" || fail "the corner above the stage is not the background"
     is_colour 1018 760 "$1" || fail "the corner below the stage is not the background"
-    wait_until "the shape at the stage's top left" 10 is_colour 128 288 $SHAPE
+    # The first movie of a run starts the emulator's WebGL renderer, which compiles its shaders on
+    # the CPU where there is no GPU: some seconds on a busy machine.
+    wait_until "the shape at the stage's top left" 20 is_colour 128 288 $SHAPE
     is_colour 128 150 "$1" || fail "the shape reaches above the stage"
     is_colour 300 288 "$1" || fail "the shape reaches right of where ShowAll puts it"
     wait_until "the Chinese text" 10 has_colour_count 320 256 420 96 $TEXT 400

@@ -329,6 +329,39 @@ TEST_F(PlayerWindow, ExtensionChoosesThePresenter) {
     }
 }
 
+// Once the first lesson is drawn, the controls that later lessons need are warmed, each once;
+// an entry that cannot be resolved is left to its showing.
+TEST_F(PlayerWindow, ControlsTheCatalogueNeedsAreWarmedAfterTheFirstLesson) {
+    const struct {
+        std::vector<std::string> Names;
+        int Flash, Browser;
+    } cases[] = {
+        {{"a.bmp", "b.jpg"}, 0, 0},     {{"a.bmp", "clip.avi", "run.exe"}, 0, 0},
+        {{"a.bmp", "movie.swf"}, 1, 0}, {{"a.bmp", "clip.flv"}, 1, 0},
+        {{"a.bmp", "page.htm"}, 0, 1},  {{"a.bmp", "notes.doc", "b.jpg", "movie.swf"}, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Names.back());
+        std::vector<LessonFile> lessons;
+        std::vector<std::string> entries;
+        for (const std::string& name : c.Names) {
+            entries.push_back(Format(R"(ID="%zu" System="-1")", lessons.size()));
+            lessons.push_back(name.ends_with(".bmp") ? Picture(name, Qt::red) : Plain(name));
+        }
+        entries.insert(entries.begin() + 1, R"(ID="99" System="-1")");
+        auto window = OpenWithCatalogue(lessons, entries);
+        auto& flash = dynamic_cast<TTestFlash&>(window->Flash());
+        auto& browser = dynamic_cast<TTestBrowser&>(window->WebBrowser());
+        if (c.Flash + c.Browser > 0)
+            QTRY_COMPARE(flash.WarmUps + browser.WarmUps, c.Flash + c.Browser);
+        QTest::qWait(600);  // past the warm-up, which must not come again or for more controls
+        EXPECT_EQ(flash.WarmUps, c.Flash);
+        EXPECT_EQ(browser.WarmUps, c.Browser);
+        EXPECT_EQ(Shown(*window), QColor(Qt::red));
+        EXPECT_TRUE(Reports.empty());
+    }
+}
+
 TEST_F(PlayerWindow, PictureThatCannotBeLoadedIsReportedAndReleasesTheWindow) {
     const struct {
         LessonFile Lesson;

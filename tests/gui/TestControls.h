@@ -28,8 +28,11 @@ class TTestFlash : public TInertFlash {
         TInertFlash::SetVariable(name, value);
     }
 
+    void WarmUp() override { ++WarmUps; }
+
     QStringList Calls;
     QStringList FailingTargets;
+    int WarmUps = 0;
 };
 
 class TTestMediaPlayer : public TInertMediaPlayer {
@@ -53,11 +56,20 @@ class TTestMediaPlayer : public TInertMediaPlayer {
     int Closes = 0;
 };
 
+class TTestBrowser : public TInertBrowser {
+  public:
+    using TInertBrowser::TInertBrowser;
+
+    void WarmUp() override { ++WarmUps; }
+
+    int WarmUps = 0;
+};
+
 inline TLessonControlFactory TestControls() {
     return {
         [](QWidget* parent) { return new TTestFlash(parent); },
         [](QWidget* parent) { return new TTestMediaPlayer(parent); },
-        [](QWidget* parent) { return new TInertBrowser(parent); },
+        [](QWidget* parent) { return new TTestBrowser(parent); },
     };
 }
 

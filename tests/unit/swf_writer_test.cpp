@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <bit>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -43,6 +45,8 @@ class Reader {
         const int64_t value = Bits(count);
         return count > 0 && value >> (count - 1) ? value - (int64_t{1} << count) : value;
     }
+    // The next field starts at a byte boundary, as after a MATRIX.
+    void Align() { FBitsLeft = 0; }
     uint8_t U8() {
         FBitsLeft = 0;
         return Next();
@@ -101,6 +105,7 @@ Box ReadBox(Reader& in) {
     Box box{};
     for (int64_t* field : {&box.XMin, &box.XMax, &box.YMin, &box.YMax})
         *field = in.Signed(bits);
+    in.Align();
     return box;
 }
 
@@ -240,14 +245,8 @@ struct Shape {
     std::vector<std::pair<int64_t, int64_t>> Outline;
 };
 
-Shape ReadShape(const Tag& tag) {
-    Reader in(tag.Body);
-    Shape shape{};
-    shape.Id = in.U16();
-    shape.Bounds = ReadBox(in);
-    EXPECT_EQ(in.U8(), 1) << "fill styles";
-    EXPECT_EQ(in.U8(), 0x00) << "solid fill";
-    shape.Fill = in.Rgb();
+// The shape records after the fill styles: no line styles, then the outline.
+void ReadOutline(Reader& in, Shape& shape) {
     EXPECT_EQ(in.U8(), 0) << "line styles";
     const int fillBits = static_cast<int>(in.Bits(4));
     const int lineBits = static_cast<int>(in.Bits(4));
@@ -285,6 +284,63 @@ Shape ReadShape(const Tag& tag) {
         shape.Outline.emplace_back(x, y);
     }
     EXPECT_EQ(in.Left(), 0u);
+}
+
+Shape ReadShape(const Tag& tag) {
+    Reader in(tag.Body);
+    Shape shape{};
+    shape.Id = in.U16();
+    shape.Bounds = ReadBox(in);
+    EXPECT_EQ(in.U8(), 1) << "fill styles";
+    EXPECT_EQ(in.U8(), 0x00) << "solid fill";
+    shape.Fill = in.Rgb();
+    ReadOutline(in, shape);
+    return shape;
+}
+
+// A rectangle of one gradient fill (DefineShape3 or DefineShape4).
+struct GradientShape {
+    Shape Outline;
+    uint8_t FillType = 0;
+    int64_t ScaleX = 0, ScaleY = 0;  // 16.16 fixed point
+    int64_t X = 0, Y = 0;            // twips
+    std::vector<GradientStop> Stops;
+    int FocalPoint = 0;  // 8.8 fixed point
+};
+
+GradientShape ReadGradientShape(const Tag& tag) {
+    Reader in(tag.Body);
+    GradientShape shape;
+    shape.Outline.Id = in.U16();
+    shape.Outline.Bounds = ReadBox(in);
+    if (tag.Code == TagCode::DefineShape4) {
+        EXPECT_EQ(ReadBox(in), shape.Outline.Bounds) << "edge bounds";
+        EXPECT_EQ(in.U8(), 0) << "winding rule or strokes";
+    }
+    EXPECT_EQ(in.U8(), 1) << "fill styles";
+    shape.FillType = in.U8();
+    EXPECT_EQ(in.Bits(1), 1u) << "a matrix with scale";
+    const int scaleBits = static_cast<int>(in.Bits(5));
+    shape.ScaleX = in.Signed(scaleBits);
+    shape.ScaleY = in.Signed(scaleBits);
+    EXPECT_EQ(in.Bits(1), 0u) << "rotation";
+    const int bits = static_cast<int>(in.Bits(5));
+    shape.X = in.Signed(bits);
+    shape.Y = in.Signed(bits);
+    in.Align();
+    EXPECT_EQ(in.Bits(2), 0u) << "pad spread";
+    EXPECT_EQ(in.Bits(2), 0u) << "RGB interpolation";
+    const uint32_t stops = in.Bits(4);
+    for (uint32_t i = 0; i < stops; ++i) {
+        GradientStop stop;
+        stop.Ratio = in.U8();
+        stop.Color = in.Rgb();
+        stop.Alpha = in.U8();
+        shape.Stops.push_back(stop);
+    }
+    if (shape.FillType == 0x13)
+        shape.FocalPoint = static_cast<int16_t>(in.U16());
+    ReadOutline(in, shape.Outline);
     return shape;
 }
 
@@ -532,6 +588,111 @@ TEST(SwfWriter, RectanglesAreClockwiseOutlinesOfTheirFillPlacedAtTheirPosition) 
     }
 }
 
+// The gradient square (-16384 to 16384 twips) is mapped onto the rectangle: a linear ramp spans
+// its width, a radial one reaches its end at the radius, both centred in the rectangle.
+TEST(SwfWriter, GradientRectanglesRoundTrip) {
+    const std::vector<GradientStop> ramp = {
+        {0, 0xFF0000, 255}, {128, 0x00FF00, 128}, {255, 0x0000FF, 0}};
+    const struct {
+        GradientKind Kind;
+        double Focus;
+        TagCode Code;
+        uint8_t FillType;
+        int FocalPoint;
+    } cases[] = {
+        {GradientKind::Linear, 0, TagCode::DefineShape3, 0x10, 0},
+        {GradientKind::Radial, 0, TagCode::DefineShape3, 0x12, 0},
+        {GradientKind::Focal, 0.5, TagCode::DefineShape4, 0x13, 128},
+        {GradientKind::Focal, -1, TagCode::DefineShape4, 0x13, -256},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.FillType);
+        Movie written = Blank(800, 600, 0xFFFFFF, 12);
+        written.Rects = {{0, 0, 10, 10, 0x000000}};
+        written.Gradients = {{100, 50, 400, 300, c.Kind, 120, c.Focus, ramp, {}, 0, 0}};
+        const ParsedMovie movie = Parse(WriteMovie(written, true));
+        const std::vector<Tag> shapes = movie.All(c.Code);
+        ASSERT_EQ(shapes.size(), 1u);
+        const GradientShape shape = ReadGradientShape(shapes[0]);
+        EXPECT_EQ(shape.FillType, c.FillType);
+        EXPECT_EQ(shape.Stops, ramp);
+        EXPECT_EQ(shape.FocalPoint, c.FocalPoint);
+        EXPECT_EQ(shape.X, 200 * 20);
+        EXPECT_EQ(shape.Y, 150 * 20);
+        EXPECT_EQ(shape.ScaleX, shape.ScaleY);
+        const double reach = c.Kind == GradientKind::Linear ? 200 * 20 : 120 * 20;
+        EXPECT_NEAR(shape.ScaleX / 65536.0 * 16384, reach, 0.5);
+        EXPECT_EQ(shape.Outline.Bounds, (Box{0, 400 * 20, 0, 300 * 20}));
+        EXPECT_EQ(shape.Outline.FillStyle1, 1u);
+        using P = std::pair<int64_t, int64_t>;
+        EXPECT_EQ(shape.Outline.Outline,
+                  (std::vector<P>{{0, 0}, {8000, 0}, {8000, 6000}, {0, 6000}, {0, 0}}));
+        // Above the solid rectangle.
+        const Placement place = ReadPlacement(movie.All(TagCode::PlaceObject2).at(1));
+        EXPECT_EQ(place.Depth, 2);
+        EXPECT_EQ(place.Id, shape.Outline.Id);
+        EXPECT_EQ(place.X, 100 * 20);
+        EXPECT_EQ(place.Y, 50 * 20);
+    }
+}
+
+TEST(SwfWriter, AFilteredGradientIsPlacedWithItsColourMatrix) {
+    ColorMatrix matrix{};
+    for (size_t i = 0; i < matrix.size(); ++i)
+        matrix[i] = static_cast<float>(i) * 0.25f - 1.5f;
+    Movie written = Blank(800, 600, 0xFFFFFF, 12);
+    written.Gradients = {
+        {10, 20, 30, 40, GradientKind::Radial, 15, 0, {{0, 0x123456, 255}}, matrix, 0, 0}};
+    const ParsedMovie movie = Parse(WriteMovie(written, false));
+    EXPECT_TRUE(movie.All(TagCode::PlaceObject2).empty());
+    const std::vector<Tag> places = movie.All(TagCode::PlaceObject3);
+    ASSERT_EQ(places.size(), 1u);
+    Reader in(places[0].Body);
+    EXPECT_EQ(in.U8(), 0x06) << "HasMatrix and HasCharacter";
+    EXPECT_EQ(in.U8(), 0x01) << "HasFilterList";
+    EXPECT_EQ(in.U16(), 1) << "depth";
+    EXPECT_EQ(in.U16(), ReadGradientShape(movie.All(TagCode::DefineShape3).at(0)).Outline.Id);
+    EXPECT_EQ(in.Bits(2), 0u) << "scale or rotation";
+    const int bits = static_cast<int>(in.Bits(5));
+    EXPECT_EQ(in.Signed(bits), 10 * 20);
+    EXPECT_EQ(in.Signed(bits), 20 * 20);
+    EXPECT_EQ(in.U8(), 1) << "filters";
+    EXPECT_EQ(in.U8(), 6) << "colour matrix";
+    for (float expected : matrix)
+        EXPECT_EQ(std::bit_cast<float>(in.U32()), expected);
+    EXPECT_EQ(in.Left(), 0u);
+}
+
+// Each later frame moves every moving gradient by its step, what leaves the stage coming back at
+// the other edge; the movie loops, so its first frame has no stop.
+TEST(SwfWriter, MovingGradientsAreMovedFrameByFrame) {
+    Movie written = Blank(640, 240, 0xFFFFFF, 30);
+    written.Frames = 3;
+    written.FsCommands = {{"lesson", "busy"}};
+    written.Gradients = {
+        {400, 10, 200, 100, GradientKind::Linear, 0, 0, {{0, 0, 255}}, {}, 300, -50},
+        {0, 0, 10, 10, GradientKind::Radial, 5, 0, {{0, 0, 255}}, {}, 0, 0}};
+    const ParsedMovie movie = Parse(WriteMovie(written, true));
+    EXPECT_EQ(movie.FrameCount, 3);
+    EXPECT_EQ(movie.All(TagCode::ShowFrame).size(), 3u);
+    EXPECT_EQ(ReadActions(movie.All(TagCode::DoAction).at(0)),
+              (std::vector<Action>{{0x83, "FSCommand:lesson", "busy"}}));
+    std::vector<std::pair<int64_t, int64_t>> moves;
+    for (const Tag& tag : movie.All(TagCode::PlaceObject2)) {
+        Reader in(tag.Body);
+        if (in.U8() != 0x05)
+            continue;  // the first frame's placements
+        EXPECT_EQ(in.U16(), 1) << "depth";
+        EXPECT_EQ(in.Bits(2), 0u) << "scale or rotation";
+        const int bits = static_cast<int>(in.Bits(5));
+        const int64_t x = in.Signed(bits);
+        moves.emplace_back(x, in.Signed(bits));
+    }
+    // x: 400, 700 (past the right edge: -140), 1000 (160); y: 10, -40, -90.
+    EXPECT_EQ(moves, (std::vector<std::pair<int64_t, int64_t>>{{-140 * 20, -40 * 20},
+                                                               {160 * 20, -90 * 20}}));
+}
+
 TEST(SwfWriter, FsCommandsAreGetUrlsFollowedByStop) {
     constexpr uint8_t kGetUrl = 0x83, kStop = 0x07;
     const std::vector<std::pair<std::vector<FsCommand>, std::vector<Action>>> cases = {
@@ -724,6 +885,40 @@ TEST(SwfActions, NumbersAreDoublesHighHalfFirstAndFunctionsCarryTheirBody) {
     EXPECT_EQ(function.Bytes(), (Bytes{0x9B, 10, 0, 0, 2, 0,    'a', 0, 'b', 'c', 0, 6, 0,  //
                                        0x96, 2,  0, 5, 1, 0x3E,                             //
                                        0x96, 1,  0, 2}));
+}
+
+// A movie with one radial gradient, changed as each case says.
+TEST(SwfWriter, RefusesGradientsAndFramesTheFormatCannotHold) {
+    const std::vector<std::pair<std::function<void(Movie&)>, std::string>> cases = {
+        {[](Movie& m) { m.Frames = 0; }, "frame count 0 is out of range"},
+        {[](Movie& m) { m.Gradients[0].Stops.clear(); }, "gradient stops 0 is out of range"},
+        {[](Movie& m) { m.Gradients[0].Stops.resize(9); },
+         "gradient stops 9 is out of range (1 to 8)"},
+        {[](Movie& m) { m.Gradients[0].Stops[1].Ratio = 9; },
+         "gradient ratio 9 is out of range (10"},
+        {[](Movie& m) { m.Gradients[0].Stops[0].Alpha = 256; }, "gradient opacity 256"},
+        {[](Movie& m) { m.Gradients[0].Radius = 0; }, "gradient radius 0"},
+        {[](Movie& m) { m.Gradients[0].Kind = GradientKind::Focal, m.Gradients[0].Focus = 1.5; },
+         "focal point 1.5 is out of range"},
+        {[](Movie& m) { m.Gradients[0].Filter = ColorMatrix{std::nanf("")}; }, "not finite"},
+        {[](Movie& m) { m.Version = 7, m.Gradients[0].Filter = ColorMatrix{}; },
+         "version of a movie with filters or focal gradients 7"},
+    };
+    for (const auto& [change, message] : cases) {
+        SCOPED_TRACE(message);
+        Movie movie = Blank(100, 100, 0xFFFFFF, 12);
+        GradientRect& gradient = movie.Gradients.emplace_back();
+        gradient.Width = gradient.Height = 64;
+        gradient.Radius = 32;
+        gradient.Stops = {{10, 0xFF0000, 255}, {200, 0x0000FF, 255}};
+        change(movie);
+        try {
+            WriteMovie(movie, false);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
 }
 
 }  // namespace

@@ -57,6 +57,9 @@ const hiddenPanels = "#splash-screen, #unmute-overlay, #play-button, #hardware-a
 
 let bridge = null;
 let current = null;  // { id, player }
+let preparing = null;  // the player that makes the emulator ready, until a movie comes
+let preferredRenderer = "";  // empty: the emulator takes the best renderer it finds
+let rendererReported = false;
 
 function callbacksOf(player) {
     return Object.getOwnPropertyNames(player).filter((name) => typeof player[name] === "function");
@@ -73,6 +76,29 @@ function unload() {
     }
 }
 
+function rendererOption() {
+    return preferredRenderer ? { preferredRenderer } : {};
+}
+
+// How the emulator draws, told the player once a page: its canvas keeps the one context it was
+// made with, so asking it for another kind gives null and makes none.
+function reportRenderer(player) {
+    const canvas = player.shadowRoot.querySelector("canvas");
+    if (rendererReported || !canvas)
+        return;
+    rendererReported = true;
+    for (const [kind, name] of [["webgl2", "WebGL 2"], ["webgl", "WebGL"]]) {
+        const gl = canvas.getContext(kind);
+        if (gl) {
+            const info = gl.getExtension("WEBGL_debug_renderer_info");
+            const device = info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : gl.getParameter(gl.RENDERER);
+            bridge.rendererUsed(`${name} on ${device}`);
+            return;
+        }
+    }
+    bridge.rendererUsed("the canvas renderer");
+}
+
 // A movie that cannot be loaded leaves the panel on its background colour.
 function fail(id) {
     if (current && current.id === id)
@@ -81,6 +107,10 @@ function fail(id) {
 
 function load(id, url, colour) {
     unload();
+    if (preparing) {
+        preparing.remove();
+        preparing = null;
+    }
     setBackground(colour);
     const player = window.RufflePlayer.newest().createPlayer();
     current = { id, player };
@@ -98,12 +128,34 @@ function load(id, url, colour) {
     });
     // Reported once the movie's first frame has been drawn, so the player can uncover it.
     player.addEventListener("loadedmetadata", () => requestAnimationFrame(() => requestAnimationFrame(() => {
-        if (current && current.id === id)
+        if (current && current.id === id) {
+            reportRenderer(player);
             bridge.loaded(id, callbacksOf(player));
+        }
     })));
     // A movie's relative loads (loadMovie, XML, sounds, video) resolve against its own folder.
     const base = new URL(".", url).href;
-    player.load({ url, base, backgroundColor: colour, ...movieOptions }).catch(() => fail(id));
+    player.load({ url, base, backgroundColor: colour, ...movieOptions, ...rendererOption() }).catch(() => fail(id));
+}
+
+// A movie of one empty frame on a stage of no size.
+const emptyMovie = [0x46, 0x57, 0x53, 0x08, 0x0F, 0, 0, 0, 0x00, 0x00, 0x0C, 0x01, 0x00, 0x00, 0x00];
+
+// The emulator fetches and compiles its code once a page, at its first player: a player of the
+// empty movie does that before the first lesson movie comes.
+function prepareEmulator() {
+    if (current || preparing)
+        return;
+    const player = window.RufflePlayer.newest().createPlayer();
+    preparing = player;
+    document.getElementById("stage").appendChild(player);
+    const done = () => {
+        if (preparing === player) {
+            player.remove();
+            preparing = null;
+        }
+    };
+    player.load({ data: emptyMovie, ...movieOptions, ...rendererOption() }).then(done, done);
 }
 
 // Called by the bridge movie, which the player loads into a level of every AVM1 lesson movie,
@@ -142,5 +194,7 @@ document.addEventListener("DOMContentLoaded", () => new QWebChannel(qt.webChanne
     bridge.backgroundChanged.connect(setBackground);
     bridge.callMovie.connect(callMovie);
     bridge.fontChosen.connect(useFont);
+    bridge.rendererChosen.connect((renderer) => { preferredRenderer = renderer; });
+    bridge.prepareEmulator.connect(prepareEmulator);
     bridge.pageReady();
 }));
