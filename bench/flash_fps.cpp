@@ -46,7 +46,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    kel::platform::AllowWebEngineAsRoot();
+    // As the player runs: its private folder, and the engine's renderers sandboxed as root.
+    kel::InitCommon();
+    kel::platform::AllowWebEngineAsRoot(kel::TempDir());
     kel::PrepareWebEngine();
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
