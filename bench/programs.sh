@@ -7,8 +7,10 @@
 # Times from the Page Down key press to the program's window filling the screen: the native
 # sample program, and the Windows one under wine with the user's prefix present (wine not
 # running yet, as when a teacher comes to the lesson) and with a prefix that has to be made
-# first (a user who has never run wine). A picture lesson change in the same runs is the
-# reference the others are given against.
+# first (a user who has never run wine). Each is timed in the lesson sandbox (bubblewrap, the
+# player's own wine prefix) and without it (KELPLAYER_UNCONFINED=1 with a bwrap that fails, the
+# user's own prefix): the sandbox's cost is the ratio of the two. A picture lesson change in the
+# same runs is the reference the others are given against.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -24,7 +26,9 @@ if [ "${1:-}" != --inside ]; then
     command -v wine >/dev/null || { echo "wine is missing (scripts/install-deps.sh)" >&2; exit 1; }
     work=$(mktemp -d "${TMPDIR:-/tmp}/kelbench.XXXXXX")
     trap 'rm -rf "$work"' EXIT
-    mkdir -p "$work/lessons" "$work/tmp"
+    mkdir -p "$work/lessons" "$work/tmp" "$work/nobwrap"
+    printf '#!/bin/sh\nexit 1\n' >"$work/nobwrap/bwrap"
+    chmod +x "$work/nobwrap/bwrap"
     cd "$work/lessons"
     convert -size 64x48 xc:#FF0000 BMP3:red.bmp
     convert -size 64x48 xc:#00FF00 BMP3:green.bmp
@@ -53,8 +57,9 @@ export TMPDIR=$WORK/tmp
 player_window() { xdotool search --onlyvisible --pid "$PLAYER" --name Lumivo 2>/dev/null | head -n 1; }
 pixel_is() { [ "$(xwd -root -silent | convert xwd:- -format '%[hex:p{700,600}]' info:)" = "$1" ]; }
 
+# PLAYER_ENV: the environment the player starts with (the sandbox's or none).
 start() {
-    "$WORK/programs" 2>/dev/null &
+    env "${PLAYER_ENV[@]}" "$WORK/programs" 2>/dev/null &
     PLAYER=$!
     local deadline=$((SECONDS + 20))
     until [ -n "$(player_window)" ] && pixel_is FF0000; do
@@ -80,16 +85,18 @@ stop() {
     for _ in $(seq 100); do kill -0 "$PLAYER" 2>/dev/null || break; sleep 0.1; done
     kill "$PLAYER" 2>/dev/null || true
     wait "$PLAYER" 2>/dev/null || true
-    # Until the prefix's own processes have gone, wine would start warm.
-    WINEPREFIX=$HOME/.wine timeout 60 wineserver -w || true
+    # Until the prefix's own processes have gone, wine would start warm (in the sandbox they end
+    # with it).
+    [ ! -d "$HOME/.wine" ] || WINEPREFIX=$HOME/.wine timeout 60 wineserver -w || true
 }
 
-# run ARRAY: one pass through the bundle; the Windows program's time goes to ARRAY.
+# run NATIVE WINDOWS: one pass through the bundle; the native program's time goes to the array
+# NATIVE, the Windows program's to WINDOWS.
 run() {
-    local -n windows=$1
+    local -n natives=$1 windows=$2
     start
     picture+=("$(probe 00FF00)")
-    native+=("$(probe $TEAL)")
+    natives+=("$(probe $TEAL)")
     await_player_focus
     probe 0000FF >/dev/null
     windows+=("$(probe $PURPLE)")
@@ -97,19 +104,27 @@ run() {
     stop
 }
 
-declare -a picture native present fresh
-# A first pass makes the prefix that the "present" passes find.
-export HOME=$WORK/home-present
-mkdir -p "$HOME"
-declare -a unused
-run unused
-for round in $(seq "$ROUNDS"); do
-    run present
-    export HOME=$WORK/home-fresh-$round
+declare -a picture unused
+# measure MODE: ROUNDS passes with a present prefix and ROUNDS with a new one.
+measure() {
+    local mode=$1 round
+    declare -ga "native_$mode" "present_$mode" "fresh_$mode"
+    # A first pass makes the prefix that the "present" passes find.
+    export HOME=$WORK/home-present-$mode
     mkdir -p "$HOME"
-    run fresh
-    export HOME=$WORK/home-present
-done
+    run unused unused
+    for round in $(seq "$ROUNDS"); do
+        run "native_$mode" "present_$mode"
+        export HOME=$WORK/home-fresh-$mode-$round
+        mkdir -p "$HOME"
+        run unused "fresh_$mode"
+        export HOME=$WORK/home-present-$mode
+    done
+}
+PLAYER_ENV=()
+measure sandbox
+PLAYER_ENV=(PATH="$WORK/nobwrap:$PATH" KELPLAYER_UNCONFINED=1)
+measure unconfined
 
 report() {
     local name=$1 reference=$2
@@ -122,6 +137,17 @@ report() {
 echo "Page Down to the lesson program's window in the player: medians, all runs in brackets; $(nproc) cores"
 ref=$(printf '%s\n' "${picture[@]}" | median)
 report "picture (reference)" "$ref" "${picture[@]}"
-report "native program (Xlib)" "$ref" "${native[@]}"
-report "Windows program, wine prefix present" "$ref" "${present[@]}"
-report "Windows program, new wine prefix" "$ref" "${fresh[@]}"
+ratio() {
+    local -n confined=$2 open=$3
+    printf '%-44s %6.2f x without the sandbox\n' "$1" "$(awk -v a="$(printf '%s\n' "${confined[@]}" | median)" \
+        -v b="$(printf '%s\n' "${open[@]}" | median)" 'BEGIN { print a / b }')"
+}
+for mode in sandbox unconfined; do
+    declare -n n=native_$mode p=present_$mode f=fresh_$mode
+    report "native program (Xlib), $mode" "$ref" "${n[@]}"
+    report "Windows program, prefix present, $mode" "$ref" "${p[@]}"
+    report "Windows program, new prefix, $mode" "$ref" "${f[@]}"
+done
+ratio "native program in the sandbox" native_sandbox native_unconfined
+ratio "Windows program (prefix present) in it" present_sandbox present_unconfined
+ratio "Windows program (new prefix) in it" fresh_sandbox fresh_unconfined
