@@ -26,7 +26,11 @@ std::vector<std::string> Confinement() {
 // The system, read-only: /usr, /etc and the top-level links or folders that lead into them
 // (/bin, /lib and the like, links on a merged-/usr system).
 void AddSystem(std::vector<std::string>& arguments) {
-    arguments.insert(arguments.end(), {"--ro-bind", "/usr", "/usr", "--ro-bind", "/etc", "/etc"});
+    // The system's font caches: without them every program rescans every font (seconds with the
+    // Chinese fonts).
+    arguments.insert(arguments.end(),
+                     {"--ro-bind", "/usr", "/usr", "--ro-bind", "/etc", "/etc", "--ro-bind-try",
+                      "/var/cache/fontconfig", "/var/cache/fontconfig"});
     for (const char* top : {"/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32"}) {
         std::error_code error;
         const auto status = std::filesystem::symlink_status(top, error);
