@@ -19,7 +19,7 @@ if [ "${1:-}" != --inside ]; then
     build=$(realpath "${1:-$root/build}")
     rounds=${2:-5}
     if ! log=$(cmake --build "$build" -j2 --target kelPlayer kelpack make_swf bench_switch_probe \
-        bench_flash_fps flash_emulator 2>&1); then
+        bench_flash_fps e2e_root_pixel flash_emulator 2>&1); then
         echo "$log" >&2
         exit 1
     fi
