@@ -18,6 +18,7 @@ constexpr TKeyBinding kKeys[] = {
     {Qt::Key_Z, true, &TToolbarActions::atControl},
     {Qt::Key_Home, true, &TToolbarActions::atFirst},
     {Qt::Key_End, true, &TToolbarActions::atLast},
+    {Qt::Key_B, true, &TToolbarActions::atBlank},
 };
 
 }  // namespace

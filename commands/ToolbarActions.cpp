@@ -54,6 +54,8 @@ TToolbarActions::TToolbarActions(QObject* owner)
           QCoreApplication::translate("TToolbarActions", "播放第一个   (Ctrl+Home)"), -1, owner)),
       atLast(new TAction(
           QCoreApplication::translate("TToolbarActions", "播放最后一个   (Ctrl+End)"), -1, owner)),
+      atBlank(new TAction(QCoreApplication::translate("TToolbarActions", "黑屏   (Ctrl+B)"), -1,
+                          owner)),
       FModeGroup(new QActionGroup(owner)) {
     atPrevious->setEnabled(false);
     atFirst->setEnabled(false);
@@ -68,6 +70,7 @@ TToolbarActions::TToolbarActions(QObject* owner)
     atControl->setChecked(true);
     atVisible->setCheckable(true);
     atVisible->setChecked(true);
+    atBlank->setCheckable(true);
 }
 
 }  // namespace kel

@@ -76,6 +76,8 @@ class TToolbarActions {
     // The catalogue's first and last entry, enabled as atPrevious and atNext are.
     TAction* const atFirst;
     TAction* const atLast;
+    // Checked while a black screen hides the lesson and its marks.
+    TAction* const atBlank;
 
   protected:
     // The actions are children of the toolbar window.

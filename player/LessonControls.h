@@ -36,6 +36,8 @@ class TFlashControl : public QWidget {
 class TMediaPlayerControls {
   public:
     virtual ~TMediaPlayerControls() = default;
+    virtual void play() = 0;
+    virtual void pause() = 0;
     virtual void stop() = 0;
 };
 

@@ -1,6 +1,10 @@
 #pragma once
 // The teacher's commands beyond the toolbar's buttons, run from their actions in the key table:
-// the first and the last lesson.
+// the first and the last lesson, the black screen.
+
+#include <memory>
+
+class QWidget;
 
 namespace kel {
 
@@ -10,6 +14,7 @@ class TTeacherCommands {
   public:
     // Gives the player's new actions their commands. The player outlives this.
     explicit TTeacherCommands(TfrmZRPlay& player);
+    ~TTeacherCommands();
     TTeacherCommands(const TTeacherCommands&) = delete;
     TTeacherCommands& operator=(const TTeacherCommands&) = delete;
 
@@ -17,8 +22,21 @@ class TTeacherCommands {
     // cleared, the entry shown; nothing happens for the entry shown or one that is not there.
     void PlayEntry(int index);
 
+    // A black window over the lesson and its marks, below the toolbar; a playing video pauses
+    // under it and plays on when it goes.
+    void ToggleBlank();
+    bool Blanked() const;
+    const QWidget& BlankWindow() const { return *FBlank; }
+
+    // The player is about to show another entry: whatever covered the lesson goes.
+    void EntryChanging();
+
   private:
+    void Unblank();
+
     TfrmZRPlay& FPlayer;
+    std::unique_ptr<QWidget> FBlank;
+    bool FVideoPausedByBlank = false;
 };
 
 }  // namespace kel

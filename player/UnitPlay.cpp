@@ -289,6 +289,7 @@ void TfrmZRPlay::ResolveEntry() {
 
 void TfrmZRPlay::ShowEntry() {
     TBusyCursor busy;
+    FTeacherCommands->EntryChanging();
     ResolveEntry();
     if (FWritingBoard->BoardOpen())
         FWritingBoard->ToggleBoard();

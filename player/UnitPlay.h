@@ -91,6 +91,7 @@ class TfrmZRPlay : public QWidget, public TPlayerCommands {
     TfrmTrans& Overlay() { return *FTrans; }
     TfrmDraw& DrawingSurface() { return *FDraw; }
     TfrmWriting& WritingBoard() { return *FWritingBoard; }
+    TTeacherCommands& TeacherCommands() { return *FTeacherCommands; }
     // The content surface brought to the front last: WebBrowser, pnlVideo, pnlPicture or
     // pnlFlash.
     QWidget* FrontContainer() const;

@@ -27,8 +27,8 @@ class TQtMediaPlayerControls : public TMediaPlayerControls {
   public:
     explicit TQtMediaPlayerControls(const TQtMediaPlayer& owner) : FOwner(owner) {}
 
-    void play();
-    void pause();
+    void play() override;
+    void pause() override;
     void stop() override;
 
   private:

@@ -114,6 +114,10 @@ As root, install bubblewrap:</translation>
         <source>播放最后一个   (Ctrl+End)</source>
         <translation>Play the last   (Ctrl+End)</translation>
     </message>
+    <message>
+        <source>黑屏   (Ctrl+B)</source>
+        <translation>Blank screen   (Ctrl+B)</translation>
+    </message>
 </context>
 <context>
     <name>TWebBrowserControl</name>

@@ -44,6 +44,8 @@ class TInertMediaPlayer : public TMediaPlayerControl, public TMediaPlayerControl
     // Nothing ever plays here: 0, undefined.
     int playState() const override { return 0; }
     TMediaPlayerControls& controls() override { return *this; }
+    void play() override {}
+    void pause() override {}
     void stop() override {}
     void close() override { FUrl.clear(); }
 

@@ -31,6 +31,7 @@ const std::pair<TActionMember, const char*> kActions[] = {
     {&TToolbarActions::atVisible, "atVisible"},   {&TToolbarActions::atExit, "atExit"},
     {&TToolbarActions::atHelp, "atHelp"},         {&TToolbarActions::atAbout, "atAbout"},
     {&TToolbarActions::atFirst, "atFirst"},       {&TToolbarActions::atLast, "atLast"},
+    {&TToolbarActions::atBlank, "atBlank"},
 };
 
 std::string NameOf(TActionMember action) {

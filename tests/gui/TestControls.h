@@ -44,6 +44,8 @@ class TTestMediaPlayer : public TInertMediaPlayer {
             throw Error("the player cannot tell its state");
         return State;
     }
+    void play() override { State = kPlaying; }
+    void pause() override { State = kPaused; }
     void stop() override { ++Stops; }
     void close() override {
         ++Closes;
