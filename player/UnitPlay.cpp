@@ -7,23 +7,19 @@
 #include <QKeyEvent>
 #include <QStackedLayout>
 #include <QTimer>
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "Common.h"
 #include "ContentType.h"
 #include "Error.h"
 #include "GeneralErrorReport.h"
-#include "HelpSegment.h"
 #include "HelpViewer.h"
 #include "KeyTable.h"
 #include "KeyboardFocus.h"
 #include "LessonProgram.h"
 #include "Panels.h"
 #include "Screen.h"
-#include "TarnZLib.h"
 #include "TeacherCommands.h"
 #include "ToolbarActions.h"
 #include "Trailer.h"
@@ -38,8 +34,6 @@ namespace kel {
 
 namespace {
 
-const char kPackageSignature[] = "EPT_Korvat";
-const char kCatalogueFileName[] = "TeachMaterial.xml";
 const char kFlvPlayerMovie[] = "flvPlayer.swf";
 const char kNoWritingStyle[] = "动画";
 constexpr int kWritingLowered = 2;
@@ -83,16 +77,6 @@ bool FileExists(const std::string& path) {
     return QFileInfo::exists(QString::fromStdString(path));
 }
 
-// The core reads the help segment where a trailer's fields place it; the window keeps its
-// position from the start of the file (MainOffset plus HelpOffset, which may pass 32 bits).
-TBundleTrailer HelpSegmentOf(uint64_t offset, uint64_t size) {
-    TBundleTrailer trailer;
-    trailer.MainOffset = static_cast<uint32_t>(std::min<uint64_t>(offset, UINT32_MAX));
-    trailer.HelpOffset = static_cast<uint32_t>(offset - trailer.MainOffset);
-    trailer.HelpSize = static_cast<uint32_t>(size);
-    return trailer;
-}
-
 QFont PixelFont(const char* family, int pixels) {
     QFont font(QString::fromUtf8(family));
     font.setPixelSize(pixels);
@@ -101,7 +85,8 @@ QFont PixelFont(const char* family, int pixels) {
 
 }  // namespace
 
-TfrmZRPlay::TfrmZRPlay(TPlayerSetup setup) : QWidget(nullptr), FSetup(std::move(setup)) {
+TfrmZRPlay::TfrmZRPlay(TPlayerSetup setup)
+    : QWidget(nullptr), FSetup(std::move(setup)), FSession(FSetup.TempDir, ShellDelete) {
     BuildLayout();
     RunGuarded([this] { FormCreate(); });
 }
@@ -184,7 +169,7 @@ void TfrmZRPlay::FormCreate() {
     BindPlayerCommands(*FToolbar, *this);
     FTeacherCommands = std::make_unique<TTeacherCommands>(*this);
 
-    ShellDelete(WorkFolder());
+    FSession.ClearWorkFolder();
 
     if (ReadTrailer()) {
         // Reported here rather than ending the creation, so that the keyboard still steps past
@@ -200,7 +185,7 @@ void TfrmZRPlay::FormCreate() {
 
 bool TfrmZRPlay::ReadTrailer() {
     try {
-        ApplyTrailer(ReadBundle(FSetup.ExecutablePath));
+        FSession.ApplyTrailer(FSetup.ExecutablePath, ReadBundle(FSetup.ExecutablePath));
         return true;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "kelPlayer: the lesson bundle cannot be read: %s\n", error.what());
@@ -208,83 +193,47 @@ bool TfrmZRPlay::ReadTrailer() {
     }
 }
 
-// New readers each time: a bundle without a second package must not keep another bundle's tree.
-void TfrmZRPlay::ApplyTrailer(const TBundleContents& bundle) {
-    const TBundleTrailer& trailer = bundle.Trailer;
-    FMainPackage = std::make_unique<TTarnPackageFile>();
-    FMainPackage->SetSignature(kPackageSignature);
-    FMainPackage->SetEmbedded(trailer.MainOffset, trailer.MainSize);
-    FSecondPackage = std::make_unique<TTarnPackageFile>();
-    FSecondPackage->SetSignature(kPackageSignature);
-    FSecondPackage->SetEmbedded(trailer.SecondOffset, trailer.SecondSize);
-    FHelpOffset = uint64_t{trailer.MainOffset} + trailer.HelpOffset;
-    FHelpSize = trailer.HelpSize;
-
-    std::ofstream out(CatalogueFile(), std::ios::binary | std::ios::trunc);
-    out.write(bundle.Catalogue.data(), static_cast<std::streamsize>(bundle.Catalogue.size()));
-    out.close();
-    if (!out)
-        throw Error("Cannot write the catalogue file " + CatalogueFile());
-}
-
 void TfrmZRPlay::ChangeBundle(const std::string& path) {
     std::error_code unused;
-    if (std::filesystem::equivalent(path, FSetup.ExecutablePath, unused))
+    if (std::filesystem::equivalent(path, FSession.BundlePath(), unused))
         return;
     // Read before anything of this bundle is closed, so that a file that changed since the later
     // start checked it leaves this bundle playing.
     const TBundleContents bundle = ReadBundle(path);
     FormClose();
-    FSetup.ExecutablePath = path;
     FTrans->ClearMarks();
     FToolbar->atPrevious->setEnabled(false);
-    ApplyTrailer(bundle);
+    FSession.ApplyTrailer(path, bundle);
     LoadCatalogue(CatalogueFile());
 }
 
 std::string TfrmZRPlay::WorkFolder() const {
-    return FSetup.TempDir + kWorkFolderName;
+    return FSession.WorkFolder();
 }
 
 std::string TfrmZRPlay::CatalogueFile() const {
-    return FSetup.TempDir + kCatalogueFileName;
+    return FSession.CatalogueFile();
 }
 
 void TfrmZRPlay::LoadCatalogue(const std::string& path) {
-    XMLDoc = TCatalogue::LoadFromFile(path);
+    FSession.LoadCatalogue(path);
     OpenCatalogue();
 }
 
 void TfrmZRPlay::OpenCatalogue() {
-    FCurrentNode = XMLDoc.DocumentElement();
-    FMainPackage->Open(FSetup.ExecutablePath);
-    if (FSecondPackage->PackageSize() != 0)
-        FSecondPackage->Open(FSetup.ExecutablePath);
-    FCurrentNode = XMLDoc.FirstEntry();
+    FSession.OpenCatalogue();
     ShowEntry();
-    FToolbar->atNext->setEnabled(!FCurrentNode.NextSibling().IsNull());
+    FToolbar->atNext->setEnabled(FSession.HasNext());
 }
 
 void TfrmZRPlay::CloseCatalogue() {
-    FCurrentNode = {};
-    XMLDoc.Close();
+    FSession.CloseCatalogue();
 }
 
 void TfrmZRPlay::ResolveEntry() {
-    if (FCurrentNode.IsNull())
-        throw Error("The catalogue lists no lesson");
-    TTarnPackageItem& item =
-        kel::ResolveEntry(ReadEntryRef(FCurrentNode), *FMainPackage, *FSecondPackage);
-    FCurrentFile = ShownFilePath(item, WorkFolder());
-    if (FCurrentFile.empty())
-        throw Error("The lesson '" + item.DisplayName() + "' has a file name that cannot be used");
-    if (!FileExists(FCurrentFile))
-        item.ExtractTo(WorkFolder());
-    FStyle = item.Attribute("style");
-    std::string writing = item.Attribute("UserWriting");
-    if (writing.empty())
-        writing = item.Attribute("Writing");
-    FWritingBoard->SetWritingText(writing);
+    FSession.ResolveEntry();
+    FCurrentFile = FSession.CurrentFile();
+    FWritingBoard->SetWritingText(FSession.WritingText());
 }
 
 void TfrmZRPlay::ShowEntry() {
@@ -295,7 +244,7 @@ void TfrmZRPlay::ShowEntry() {
         FWritingBoard->ToggleBoard();
     TAction& writing = *FToolbar->atWriting;
     writing.setChecked(false);
-    writing.setEnabled(FStyle != kNoWritingStyle);
+    writing.setEnabled(FSession.Style() != kNoWritingStyle);
     writing.ImageIndex = kWritingLowered;
     TDrawingLock lock(*this);
     StopCurrentContent();
@@ -303,45 +252,26 @@ void TfrmZRPlay::ShowEntry() {
 }
 
 bool TfrmZRPlay::MovePrevious() {
-    TCatalogueNode previous =
-        FCurrentNode.IsNull() ? TCatalogueNode() : FCurrentNode.PreviousSibling();
-    if (previous.IsNull())
+    if (!FSession.MovePrevious())
         return false;
-    FCurrentNode = previous;
-    FToolbar->atPrevious->setEnabled(!FCurrentNode.PreviousSibling().IsNull());
-    FToolbar->atNext->setEnabled(!FCurrentNode.NextSibling().IsNull());
+    FToolbar->atPrevious->setEnabled(FSession.HasPrevious());
+    FToolbar->atNext->setEnabled(FSession.HasNext());
     return true;
 }
 
 bool TfrmZRPlay::MoveNext() {
-    TCatalogueNode next = FCurrentNode.IsNull() ? TCatalogueNode() : FCurrentNode.NextSibling();
-    if (next.IsNull())
+    if (!FSession.MoveNext())
         return false;
-    FCurrentNode = next;
-    FToolbar->atNext->setEnabled(!FCurrentNode.NextSibling().IsNull());
-    FToolbar->atPrevious->setEnabled(!FCurrentNode.PreviousSibling().IsNull());
+    FToolbar->atNext->setEnabled(FSession.HasNext());
+    FToolbar->atPrevious->setEnabled(FSession.HasPrevious());
     return true;
 }
 
-int TfrmZRPlay::EntryIndex() const {
-    if (FCurrentNode.IsNull())
-        return -1;
-    int index = 0;
-    for (TCatalogueNode node = XMLDoc.FirstEntry(); !node.IsNull() && node != FCurrentNode;
-         node = node.NextSibling())
-        ++index;
-    return index;
-}
-
 void TfrmZRPlay::PlayEntry(int index) {
-    TCatalogueNode entry = XMLDoc.FirstEntry();
-    for (int i = 0; i < index && !entry.IsNull(); ++i)
-        entry = entry.NextSibling();
-    if (entry.IsNull())
+    if (!FSession.MoveTo(index))
         return;
-    FCurrentNode = entry;
-    FToolbar->atPrevious->setEnabled(!FCurrentNode.PreviousSibling().IsNull());
-    FToolbar->atNext->setEnabled(!FCurrentNode.NextSibling().IsNull());
+    FToolbar->atPrevious->setEnabled(FSession.HasPrevious());
+    FToolbar->atNext->setEnabled(FSession.HasNext());
     ShowEntry();
 }
 
@@ -374,17 +304,11 @@ void TfrmZRPlay::ShowAbout(QObject*) {
 }
 
 void TfrmZRPlay::ShowHelp(QObject*) {
-    const std::string helpFile = WorkFolder() + kHelpFileName;
-    if (!FileExists(helpFile)) {
-        if (FHelpSize == 0) {
-            ShowNoHelpBox(this);
-            return;
-        }
-        // No lesson may have been unpacked yet, so the work folder may not be there.
-        std::filesystem::create_directories(WorkFolder());
-        ExtractHelpFile(FSetup.ExecutablePath, HelpSegmentOf(FHelpOffset, FHelpSize), helpFile);
-    }
-    OpenHelpFile(helpFile);
+    const std::string helpFile = FSession.HelpFile();
+    if (helpFile.empty())
+        ShowNoHelpBox(this);
+    else
+        OpenHelpFile(helpFile);
 }
 
 // Raised, not brought out: a toolbar withdrawn to its strip stays there, since the mouse is over
@@ -470,10 +394,7 @@ void TfrmZRPlay::closeEvent(QCloseEvent* event) {
 
 void TfrmZRPlay::FormClose() {
     StopCurrentContent();
-    CloseCatalogue();
-    std::remove(CatalogueFile().c_str());
-    ShellDelete(FSetup.TempDir + "*.ept");
-    ShellDelete(WorkFolder());
+    FSession.CleanUp();
 }
 
 bool TfrmZRPlay::eventFilter(QObject* watched, QEvent* event) {

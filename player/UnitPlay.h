@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "Catalogue.h"
 #include "LessonControls.h"
 #include "LessonProgram.h"
+#include "LessonSession.h"
 #include "PlayerCommands.h"
 #include "Trailer.h"
 
@@ -23,15 +23,11 @@ namespace kel {
 class TImageView;
 class TPanel;
 class TTeacherCommands;
-class TTarnPackageFile;
 class TToolbarActions;
 class TfrmDraw;
 class TfrmToolbar;
 class TfrmTrans;
 class TfrmWriting;
-
-// The folder inside the private temporary folder where lesson files are unpacked.
-inline constexpr char kWorkFolderName[] = "Korvat_ZR/";
 
 struct TPlayerSetup {
     std::string ExecutablePath;  // the file that carries the bundle
@@ -57,8 +53,8 @@ class TfrmZRPlay : public QWidget, public TPlayerCommands {
     bool MoveNext();
     // The catalogue's entries, the shown one's place among them (from 0; -1: none) and a move to
     // another one, which is then shown.
-    int EntryCount() const { return XMLDoc.EntryCount(); }
-    int EntryIndex() const;
+    int EntryCount() const { return FSession.EntryCount(); }
+    int EntryIndex() const { return FSession.EntryIndex(); }
     void PlayEntry(int index);
     void PlayPrevious(QObject* sender) override;
     void PlayNext(QObject* sender) override;
@@ -75,7 +71,7 @@ class TfrmZRPlay : public QWidget, public TPlayerCommands {
     // and the other one opened as at the start, showing its first entry. Throws, with this bundle
     // still playing, when the other one cannot be read.
     void ChangeBundle(const std::string& path);
-    const std::string& BundlePath() const { return FSetup.ExecutablePath; }
+    const std::string& BundlePath() const { return FSession.BundlePath(); }
 
     // True when the trailer could not be read: the caller ends the application without showing
     // the window.
@@ -84,7 +80,7 @@ class TfrmZRPlay : public QWidget, public TPlayerCommands {
     std::string WorkFolder() const;     // TempDir + "Korvat_ZR/"
     std::string CatalogueFile() const;  // TempDir + "TeachMaterial.xml"
     const std::string& CurrentFile() const { return FCurrentFile; }
-    const std::string& Style() const { return FStyle; }
+    const std::string& Style() const { return FSession.Style(); }
     TToolbarActions& Toolbar();
     TfrmToolbar& ToolbarWindow() { return *FToolbar; }
     // The screen annotation's overlay and drawing surface.
@@ -118,8 +114,6 @@ class TfrmZRPlay : public QWidget, public TPlayerCommands {
     void FormShow();
     void FormClose();
     bool ReadTrailer();
-    // Places fresh package readers where the trailer says and writes the catalogue file.
-    void ApplyTrailer(const TBundleContents& bundle);
     // A click on the bare Flash panel: the toolbar comes to the front, above every window.
     void pnlFlashClick();
     // The keyboard hook: runs toolbar actions for the player's keys and never consumes a key.
@@ -175,14 +169,10 @@ class TfrmZRPlay : public QWidget, public TPlayerCommands {
     std::unique_ptr<TfrmWriting> FWritingBoard;
     std::unique_ptr<TTeacherCommands> FTeacherCommands;
 
-    TCatalogue XMLDoc;
-    TCatalogueNode FCurrentNode;
-    std::string FStyle;
+    // The bundle, its packages and catalogue, the current entry and the temporary files.
+    TLessonSession FSession;
+    // The current entry's file as the presenters show it.
     std::string FCurrentFile;
-    std::unique_ptr<TTarnPackageFile> FMainPackage;
-    std::unique_ptr<TTarnPackageFile> FSecondPackage;
-    uint64_t FHelpOffset = 0;
-    uint64_t FHelpSize = 0;
     std::string FFlvFile;
 
     bool FShown = false;
