@@ -104,6 +104,22 @@ void TLessonSession::ResolveEntry() {
         FWritingText = item.Attribute("Writing");
 }
 
+std::vector<std::string> TLessonSession::EntryFiles() {
+    std::vector<std::string> files;
+    for (TCatalogueNode entry = XMLDoc.FirstEntry(); !entry.IsNull(); entry = entry.NextSibling()) {
+        try {
+            const TTarnPackageItem& item =
+                kel::ResolveEntry(ReadEntryRef(entry), *FMainPackage, *FSecondPackage);
+            const std::string file = ShownFilePath(item, WorkFolder());
+            if (!file.empty())
+                files.push_back(file);
+        } catch (const std::exception&) {
+            // Left out here; showing the entry reports it.
+        }
+    }
+    return files;
+}
+
 bool TLessonSession::MovePrevious() {
     TCatalogueNode previous =
         FCurrentNode.IsNull() ? TCatalogueNode() : FCurrentNode.PreviousSibling();

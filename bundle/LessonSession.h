@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Catalogue.h"
 #include "TarnZLib.h"
@@ -50,6 +51,9 @@ class TLessonSession {
     // general error report: no current entry, a bad ID or System, an item that is not there, an
     // unusable file name.
     void ResolveEntry();
+    // Where ResolveEntry would place each entry's file, in catalogue order, nothing unpacked;
+    // entries that cannot be resolved are left out (they are reported when they are shown).
+    std::vector<std::string> EntryFiles();
     // Move FCurrentNode to its previous or next sibling; false, changing nothing, when there is
     // none (or no current entry).
     bool MovePrevious();

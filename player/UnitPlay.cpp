@@ -356,15 +356,8 @@ void TfrmZRPlay::showEvent(QShowEvent* event) {
 void TfrmZRPlay::WarmUpLessonControls() {
     bool flash = false;
     bool browser = false;
-    for (TCatalogueNode entry = XMLDoc.FirstEntry(); !entry.IsNull(); entry = entry.NextSibling()) {
-        TPresenter presenter = TPresenter::None;
-        try {
-            const TTarnPackageItem& item =
-                kel::ResolveEntry(ReadEntryRef(entry), *FMainPackage, *FSecondPackage);
-            presenter = PresenterFor(ShownFilePath(item, WorkFolder()));
-        } catch (const std::exception&) {
-            // Reported when the entry is shown; here it needs nothing.
-        }
+    for (const std::string& file : FSession.EntryFiles()) {
+        const TPresenter presenter = PresenterFor(file);
         flash = flash || presenter == TPresenter::Flash || presenter == TPresenter::FlashVideo;
         browser = browser || presenter == TPresenter::Browser;
     }

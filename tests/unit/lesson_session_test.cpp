@@ -200,6 +200,16 @@ TEST_F(LessonSessionTest, EntriesThatCannotBeShownAreErrorsWithTheReportsTexts) 
     EXPECT_FALSE(Session.HasNext());
 }
 
+TEST_F(LessonSessionTest, EntryFilesNameEveryResolvableEntryWithoutUnpacking) {
+    PackageItemSpec unusable = Lesson("up.swf", "x");
+    unusable.FileName = "D:\\课件\\..";
+    Open(Write({Lesson("a.swf", "a"), unusable, Lesson("b.htm", "b")}),
+         {{0, true}, {5, true}, {1, true}, {2, true}, {0, false}});
+    EXPECT_EQ(Session.EntryFiles(), (std::vector<std::string>{Session.WorkFolder() + "a.swf",
+                                                              Session.WorkFolder() + "b.htm"}));
+    EXPECT_FALSE(fs::exists(Session.WorkFolder()));
+}
+
 TEST_F(LessonSessionTest, NoCurrentEntryBeforeTheCatalogueIsOpenedNorAfterItIsClosed) {
     EXPECT_FALSE(Session.HasCurrentEntry());
     EXPECT_EQ(ResolveError(Session), "The catalogue lists no lesson");
