@@ -19,6 +19,8 @@ constexpr TKeyBinding kKeys[] = {
     {Qt::Key_Home, true, &TToolbarActions::atFirst},
     {Qt::Key_End, true, &TToolbarActions::atLast},
     {Qt::Key_B, true, &TToolbarActions::atBlank},
+    {Qt::Key_Backspace, true, &TToolbarActions::atUndo},
+    {Qt::Key_Y, true, &TToolbarActions::atRedo},
 };
 
 }  // namespace

@@ -56,6 +56,11 @@ TToolbarActions::TToolbarActions(QObject* owner)
           QCoreApplication::translate("TToolbarActions", "播放最后一个   (Ctrl+End)"), -1, owner)),
       atBlank(new TAction(QCoreApplication::translate("TToolbarActions", "黑屏   (Ctrl+B)"), -1,
                           owner)),
+      atUndo(
+          new TAction(QCoreApplication::translate("TToolbarActions", "撤销标注   (Ctrl+Backspace)"),
+                      -1, owner)),
+      atRedo(new TAction(QCoreApplication::translate("TToolbarActions", "重做标注   (Ctrl+Y)"), -1,
+                         owner)),
       FModeGroup(new QActionGroup(owner)) {
     atPrevious->setEnabled(false);
     atFirst->setEnabled(false);

@@ -78,6 +78,9 @@ class TToolbarActions {
     TAction* const atLast;
     // Checked while a black screen hides the lesson and its marks.
     TAction* const atBlank;
+    // The teacher's last step on the marks undone, the last undone one redone.
+    TAction* const atUndo;
+    TAction* const atRedo;
 
   protected:
     // The actions are children of the toolbar window.

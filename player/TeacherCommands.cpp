@@ -34,6 +34,8 @@ TTeacherCommands::TTeacherCommands(TfrmZRPlay& player)
     actions.atFirst->OnExecute = [this] { PlayEntry(0); };
     actions.atLast->OnExecute = [this] { PlayEntry(FPlayer.EntryCount() - 1); };
     actions.atBlank->OnExecute = [this] { ToggleBlank(); };
+    actions.atUndo->OnExecute = [this] { FPlayer.Overlay().UndoMarks(); };
+    actions.atRedo->OnExecute = [this] { FPlayer.Overlay().RedoMarks(); };
 }
 
 TTeacherCommands::~TTeacherCommands() = default;

@@ -1,6 +1,6 @@
 #pragma once
 // The teacher's commands beyond the toolbar's buttons, run from their actions in the key table:
-// the first and the last lesson, the black screen.
+// the first and the last lesson, the black screen, undoing and redoing marks.
 
 #include <memory>
 

@@ -24,7 +24,10 @@ class TMarkOverlay {
     virtual void SetToolCursor(const QCursor& cursor) = 0;
     virtual void SetPenColor(const QColor& color) = 0;
     virtual void SetPenWidth(int width) = 0;
+    // Every mark removed when the lesson changes: no mark can be undone or redone afterwards.
     virtual void ClearMarks() = 0;
+    // Every mark removed by the teacher (the clear button): a step that can be undone.
+    virtual void EraseMarks() = 0;
     virtual bool MarksVisible() const = 0;
     virtual void SetMarksVisible(bool visible) = 0;
     // The overlay's mouse handlers; points are screen coordinates (the overlay covers the screen

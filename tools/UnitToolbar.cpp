@@ -228,7 +228,10 @@ void TfrmToolbar::BindActions() {
     atPencil->OnExecute = [this] { ToolMode(atPencil, pmDrawMark, TMarkTool::mtPencil, crPen); };
     atCircle->OnExecute = [this] { ToolMode(atCircle, pmDrawMark, TMarkTool::mtCircle, crCircle); };
     atRubber->OnExecute = [this] { ToolMode(atRubber, nullptr, TMarkTool::mtRubber, crRubber); };
-    atClear->OnExecute = [this] { ClearMarks(); };
+    atClear->OnExecute = [this] {
+        if (FOverlay)
+            FOverlay->EraseMarks();
+    };
     atVisible->OnExecute = [this] {
         if (FOverlay)
             FOverlay->SetMarksVisible(!FOverlay->MarksVisible());

@@ -73,8 +73,29 @@ void TfrmTrans::SetToolCursor(const QCursor& cursor) {
 }
 
 void TfrmTrans::ClearMarks() {
+    FHistory.Forget();
     FMarks.fill(kNoMark);
+    // A press going on when the lesson changes starts its step from the cleared screen.
+    if (FMarking)
+        FBeforePress = FMarks;
     MarksReplaced();
+}
+
+void TfrmTrans::EraseMarks() {
+    const QImage before = FMarks.copy();
+    FMarks.fill(kNoMark);
+    FHistory.Record(before, FMarks);
+    MarksReplaced();
+}
+
+void TfrmTrans::UndoMarks() {
+    if (FMarksVisible && !FMarking && !FHistory.Undo(FMarks).isEmpty())
+        MarksReplaced();
+}
+
+void TfrmTrans::RedoMarks() {
+    if (FMarksVisible && !FMarking && !FHistory.Redo(FMarks).isEmpty())
+        MarksReplaced();
 }
 
 void TfrmTrans::SetMarksVisible(bool visible) {
@@ -95,6 +116,7 @@ void TfrmTrans::SetMarksVisible(bool visible) {
 void TfrmTrans::MarkMouseDown(QPoint point) {
     SetMarksVisible(true);
     FMarking = true;
+    FBeforePress = FMarks;
     FLastPoint = point;
     if (FTool == TMarkTool::mtCircle) {
         FSaved = FMarks;
@@ -153,6 +175,8 @@ void TfrmTrans::MarkMouseUp(QPoint point) {
         FSaved.fill(kNoMark);
         FCircleArea = QRect();
     }
+    FHistory.Record(FBeforePress, FMarks);
+    FBeforePress = QImage();
     MarksReplaced();
 }
 

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <memory>
 
+#include "MarkHistory.h"
 #include "MarkOverlay.h"
 #include "MarkWindows.h"
 
@@ -39,6 +40,12 @@ class TfrmTrans final : public TMarkOverlay {
     void SetPenColor(const QColor& color) override { FPenColor = color.rgb(); }
     void SetPenWidth(int width) override { FPenWidth = width; }
     void ClearMarks() override;
+    void EraseMarks() override;
+    // The teacher's last step on the marks undone, or the last undone one redone; nothing while
+    // the marks are put away (they stay as they were put away) or a mark is being drawn.
+    void UndoMarks();
+    void RedoMarks();
+    const TMarkHistory& History() const { return FHistory; }
     bool MarksVisible() const override { return FMarksVisible; }
     void SetMarksVisible(bool visible) override;
     void MarkMouseDown(QPoint point) override;
@@ -77,6 +84,9 @@ class TfrmTrans final : public TMarkOverlay {
     QImage FSaved;
     bool FMarksVisible = true;
     QImage FMarks;
+    // The marks as the current press found them.
+    QImage FBeforePress;
+    TMarkHistory FHistory;
     // The pen of the marks (MarkPen.h draws as the Windows pen does).
     QRgb FPenColor = 0xFFFF0000;
     int FPenWidth = 5;

@@ -118,6 +118,14 @@ As root, install bubblewrap:</translation>
         <source>黑屏   (Ctrl+B)</source>
         <translation>Blank screen   (Ctrl+B)</translation>
     </message>
+    <message>
+        <source>撤销标注   (Ctrl+Backspace)</source>
+        <translation>Undo a mark   (Ctrl+Backspace)</translation>
+    </message>
+    <message>
+        <source>重做标注   (Ctrl+Y)</source>
+        <translation>Redo a mark   (Ctrl+Y)</translation>
+    </message>
 </context>
 <context>
     <name>TWebBrowserControl</name>

@@ -2,7 +2,7 @@
 # End-to-end cases of the screen annotation over picture and web page lessons, driven with the
 # player's shortcuts and xdotool's button presses, checked on the screen (see lib.sh for how
 # they run). Cases: pen pen_composited pen_scaled pen_busy rubber circle put_away control_mode
-# restacking
+# restacking undo_redo
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -84,6 +84,23 @@ case_pen() {
     is_colour 510 510 $BLUE || fail "the dot has square corners"
     screenshot pen
     log "a click leaves a round dot of 21 pixels"
+    close_player || fail "the player ended with status $?"
+}
+
+# A stroke undone and redone with the keys, the pen still chosen.
+case_undo_redo() {
+    start_on_pictures
+    choose ctrl+x
+    drag 300 300 400 300 500 300
+    wait_until "the stroke" 10 is_colour 400 300 $RED
+    local step
+    for step in "$BLUE:ctrl+BackSpace" "$BLUE:ctrl+BackSpace" "$RED:ctrl+y" "$RED:ctrl+y" \
+        "$BLUE:ctrl+BackSpace"; do
+        xdotool key "${step#*:}"
+        wait_until "the stroke's place to show ${step%%:*} after ${step#*:}" 10 \
+            is_colour 400 300 "${step%%:*}"
+        log "${step#*:} -> ${step%%:*}"
+    done
     close_player || fail "the player ended with status $?"
 }
 

@@ -220,6 +220,74 @@ TEST_F(Annotation, PuttingAwayKeepsTheMarksInSavedUntilShownOrPressedAgain) {
     EXPECT_TRUE(SurfaceWindow->Shape().isEmpty());
 }
 
+TEST_F(Annotation, UndoAndRedoStepThroughWhatTheTeacherDrewAndErased) {
+    const QImage none = Overlay->Marks().copy();
+    Overlay->SetTool(TMarkTool::mtPencil);
+    Drag({{10, 10}, {60, 10}});
+    const QImage stroke = Overlay->Marks().copy();
+    Overlay->SetTool(TMarkTool::mtCircle);
+    Drag({{100, 80}, {120, 80}});
+    const QImage circle = Overlay->Marks().copy();
+    Overlay->SetTool(TMarkTool::mtRubber);
+    Drag({{170, 20}, {180, 20}});
+    ASSERT_TRUE(Overlay->Marks() == circle) << "the rubber found nothing to erase";
+    Drag({{25, 10}, {35, 10}});
+    const QImage rubbed = Overlay->Marks().copy();
+    ASSERT_FALSE(rubbed == circle);
+    Overlay->EraseMarks();
+    const QImage erased = Overlay->Marks().copy();
+
+    const struct {
+        bool Undo;
+        const QImage& Marks;
+        const char* Name;
+    } steps[] = {
+        {true, rubbed, "the clear undone"},
+        {true, circle, "the rubber undone"},
+        {true, stroke, "the circle undone (the rubber that erased nothing was no step)"},
+        {true, none, "the stroke undone"},
+        {true, none, "nothing left to undo"},
+        {false, stroke, "the stroke redone"},
+        {false, circle, "the circle redone"},
+        {false, rubbed, "the rubber redone"},
+        {false, erased, "the clear redone"},
+        {false, erased, "nothing left to redo"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Name);
+        step.Undo ? Overlay->UndoMarks() : Overlay->RedoMarks();
+        EXPECT_TRUE(Overlay->Marks() == step.Marks) << Picture(kScreen);
+        ExpectCleanMarksAndShape();
+    }
+}
+
+TEST_F(Annotation, ANewStepOrALessonChangeEndsWhatCanBeRedoneAndPutAwayMarksStayPutAway) {
+    Drag({{10, 10}, {60, 10}});
+    const QImage first = Overlay->Marks().copy();
+    Drag({{10, 50}, {60, 50}});
+    Overlay->UndoMarks();
+    Drag({{10, 100}, {60, 100}});
+    const QImage third = Overlay->Marks().copy();
+    Overlay->RedoMarks();
+    EXPECT_TRUE(Overlay->Marks() == third) << "the undone stroke came back after a new one";
+    Overlay->UndoMarks();
+    EXPECT_TRUE(Overlay->Marks() == first);
+
+    // Put away, the marks are out of reach of undo and redo, and come back as they were.
+    Overlay->RedoMarks();
+    Overlay->SetMarksVisible(false);
+    Overlay->UndoMarks();
+    EXPECT_TRUE(MarkedRegion().isEmpty());
+    Overlay->SetMarksVisible(true);
+    EXPECT_TRUE(Overlay->Marks() == third);
+
+    Overlay->ClearMarks();
+    EXPECT_FALSE(Overlay->History().CanUndo());
+    Overlay->UndoMarks();
+    Overlay->RedoMarks();
+    EXPECT_TRUE(MarkedRegion().isEmpty());
+}
+
 TEST_F(Annotation, APenMovementPaintsAndShapesOnlyItsSegment) {
     const auto painted = [this] {
         QRegion region;

@@ -31,7 +31,8 @@ const std::pair<TActionMember, const char*> kActions[] = {
     {&TToolbarActions::atVisible, "atVisible"},   {&TToolbarActions::atExit, "atExit"},
     {&TToolbarActions::atHelp, "atHelp"},         {&TToolbarActions::atAbout, "atAbout"},
     {&TToolbarActions::atFirst, "atFirst"},       {&TToolbarActions::atLast, "atLast"},
-    {&TToolbarActions::atBlank, "atBlank"},
+    {&TToolbarActions::atBlank, "atBlank"},       {&TToolbarActions::atUndo, "atUndo"},
+    {&TToolbarActions::atRedo, "atRedo"},
 };
 
 std::string NameOf(TActionMember action) {

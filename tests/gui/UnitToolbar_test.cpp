@@ -55,6 +55,7 @@ class TRecordingOverlay : public TMarkOverlay {
     }
     void SetPenWidth(int width) override { Log.push_back("Width " + std::to_string(width)); }
     void ClearMarks() override { Log.push_back("Clear"); }
+    void EraseMarks() override { Log.push_back("Erase"); }
     bool MarksVisible() const override { return Visible; }
     void SetMarksVisible(bool visible) override {
         Log.push_back(visible ? "Visible 1" : "Visible 0");
@@ -304,7 +305,7 @@ TEST_F(Toolbar, CommandActionsCallTheirSlotOnly) {
 }
 
 TEST_F(Toolbar, ClearAndVisibleDriveTheOverlayAndVisibleFollowsIt) {
-    EXPECT_EQ(Execute(Window.atClear), TLog({"Clear"}));
+    EXPECT_EQ(Execute(Window.atClear), TLog({"Erase"}));
     EXPECT_EQ(Execute(Window.atVisible), TLog({"Visible 0"}));
     EXPECT_FALSE(Window.atVisible->isChecked());
     EXPECT_EQ(Window.atVisible->ImageIndex, 8);
