@@ -401,11 +401,16 @@ QString ProgramFailureText(const TProgramFailure& failure) {
                        "请以 root 身份重新安装播放器：") +
                    "\napt-get install --reinstall kelplayer";
         case TProgramProblem::HelperFailed:
-            return QCoreApplication::translate(
-                       "LessonProgram",
-                       "wine 没能运行播放器的 Windows 辅助程序（退出状态 %1）。\n"
-                       "请以 root 身份重新安装 wine：")
-                       .arg(failure.Status) +
+            // Without a status the helper could not even be started.
+            return (failure.Status > 0
+                        ? QCoreApplication::translate(
+                              "LessonProgram",
+                              "wine 没能运行播放器的 Windows 辅助程序（退出状态 %1）。\n"
+                              "请以 root 身份重新安装 wine：")
+                              .arg(failure.Status)
+                        : QCoreApplication::translate("LessonProgram",
+                                                      "播放器的 Windows 辅助程序无法启动。\n请以 "
+                                                      "root 身份重新安装 wine：")) +
                    "\napt-get install --reinstall wine wine32:i386";
         case TProgramProblem::NotStarted:
             return QCoreApplication::translate("LessonProgram", "本课的程序无法启动（错误 %1）。")

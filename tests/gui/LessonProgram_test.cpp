@@ -211,6 +211,7 @@ TEST_F(LessonPrograms, AStartThatFailsSaysWhyInThePanel) {
         {{TProgramProblem::HelperMissing, 0},
          {"kelwinehost.exe", "apt-get install --reinstall kelplayer"}},
         {{TProgramProblem::HelperFailed, 53}, {"53", "apt-get install --reinstall wine"}},
+        {{TProgramProblem::HelperFailed, 0}, {"apt-get install --reinstall wine"}},
         {{TProgramProblem::NotStarted, 193}, {"193"}},
     };
     for (const Case& c : cases) {
