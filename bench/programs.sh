@@ -41,7 +41,9 @@ if [ "${1:-}" != --inside ]; then
     "$build/cli/kelpack" build programs.json --player "$build/app/kelPlayer" -o "$work/programs" \
         >/dev/null
     export BUILD=$build WORK=$work ROUNDS=$rounds
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$here/programs.sh" --inside
+    # Not exec: the trap removes the work folder (with its wine prefixes) when the runs end.
+    xvfb-run -a -s "-screen 0 1024x768x24" bash "$here/programs.sh" --inside
+    exit
 fi
 
 # The sample programs' colours, looked for away from their middle square and their buttons and
