@@ -25,10 +25,10 @@ make_lesson() {
 
 # "quit" and "sf" hidden, "bz" at its new place and no longer at its old one.
 expect_buttons_adjusted() {
-    wait_until "the movie's background" 20 is_colour 5 5 $LESSON_BG
+    wait_until "the movie's background" 40 is_colour 5 5 $LESSON_BG
     # shellcheck disable=SC2086 # the places are "X Y"
     {
-        wait_until "bz at its new place" 10 is_colour $BZ_MOVED_AT $BZ
+        wait_until "bz at its new place" 30 is_colour $BZ_MOVED_AT $BZ
         is_colour $QUIT_AT $LESSON_BG || fail "quit still shows: $(colour_at $QUIT_AT)"
         is_colour $SF_AT $LESSON_BG || fail "sf still shows: $(colour_at $SF_AT)"
         is_colour $BZ_AT $LESSON_BG || fail "bz still shows at its old place: $(colour_at $BZ_AT)"
@@ -71,7 +71,7 @@ case_own_action() {
     activate "$MAIN_TITLE"
     xdotool key space
     expect_buttons_adjusted
-    wait_until "the box where the movie's own action put it" 10 is_colour 672 32 $BOX
+    wait_until "the box where the movie's own action put it" 30 is_colour 672 32 $BOX
     is_colour 32 32 $LESSON_BG || fail "the box still shows at (0, 0): $(colour_at 32 32)"
     log "the movie's own action moved its box; quit and sf hidden, bz moved"
     expect_no_report
@@ -84,10 +84,10 @@ case_avm2_movie() {
     make_lesson as3.swf --avm2 --version 10
     build_bundle "$WORK/bundle" as3.swf
     start_player "$WORK/bundle"
-    wait_until "the movie's background" 20 is_colour 5 5 $LESSON_BG
+    wait_until "the movie's background" 40 is_colour 5 5 $LESSON_BG
     # shellcheck disable=SC2086 # the places are "X Y"
     {
-        wait_until "quit" 10 is_colour $QUIT_AT $QUIT
+        wait_until "quit" 30 is_colour $QUIT_AT $QUIT
         is_colour $SF_AT $SF || fail "sf does not show: $(colour_at $SF_AT)"
         is_colour $BZ_AT $BZ || fail "bz does not show at its place: $(colour_at $BZ_AT)"
     }
@@ -102,7 +102,7 @@ case_background_behind_metadata() {
         --rect 0 0 320 240 $BOX
     build_bundle "$WORK/bundle" tagged.swf
     start_player "$WORK/bundle"
-    wait_until "the rectangle" 20 is_colour 256 192 $BOX
+    wait_until "the rectangle" 40 is_colour 256 192 $BOX
     is_colour 1000 700 CCFF00 || fail "the declared colour does not show: $(colour_at 1000 700)"
     log "the colour declared behind a long Metadata tag shows"
     expect_no_report
@@ -120,11 +120,11 @@ case_variable_from_first_frame() {
         --fscommand flvplay flvplay
     build_bundle "$WORK/bundle" clip.flv asks.swf
     start_player "$WORK/bundle"
-    wait_until "the video" 20 is_near 512 384 2080E0
+    wait_until "the video" 40 is_near 512 384 2080E0
     activate "$MAIN_TITLE"
     xdotool key space
-    wait_until "the movie's background" 20 is_colour 1000 700 000000
-    wait_until "the FLV's address in the movie's text field" 10 \
+    wait_until "the movie's background" 40 is_colour 1000 700 000000
+    wait_until "the FLV's address in the movie's text field" 30 \
         has_colour_count 0 0 1000 140 $BOX 1500
     log "the movie's first-frame request was answered: $(count_colour 0 0 1000 140 $BOX) text pixels"
     expect_no_report

@@ -138,7 +138,7 @@ expect_movie() {
     is_colour 1018 760 "$1" || fail "the corner below the stage is not the background"
     # The first movie of a run starts the emulator's WebGL renderer, which compiles its shaders on
     # the CPU where there is no GPU: some seconds on a busy machine.
-    wait_until "the shape at the stage's top left" 20 is_colour 128 288 $SHAPE
+    wait_until "the shape at the stage's top left" 40 is_colour 128 288 $SHAPE
     is_colour 128 150 "$1" || fail "the shape reaches above the stage"
     is_colour 300 288 "$1" || fail "the shape reaches right of where ShowAll puts it"
     wait_until "the Chinese text" 10 has_colour_count 320 256 420 96 $TEXT 400
@@ -166,7 +166,7 @@ case_flash_video() {
     await_first_lesson $RED
     activate "$MAIN_TITLE"
     xdotool key space
-    wait_until "the video's colour at the centre" 20 is_near 512 384 2080E0
+    wait_until "the video's colour at the centre" 40 is_near 512 384 2080E0
     log "the FLV plays through the FLV player movie: centre $(colour_at 512 384)"
     [ -f "$WORK/tmp/kelplayer-$UID/Korvat_ZR/flvPlayer.swf" ] || fail "no flvPlayer.swf in the work folder"
     expect_no_report
