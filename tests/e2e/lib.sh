@@ -162,6 +162,10 @@ prepare() {
 
 # ---- inside the virtual display ----
 
+# A new virtual display can refuse its first connections for a moment while other displays of
+# the machine come and go ("could not connect to display"); every case waits until it answers.
+display_answers() { xprop -root >/dev/null 2>&1; }
+
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # E2E_WINDOW_MANAGER=none runs a case without a window manager.
@@ -279,7 +283,10 @@ e2e_main() {
     if [ "${1:-}" = --inside ]; then
         trap cleanup EXIT
         # Under weston, weston manages the windows.
-        [ "${E2E_SESSION:-x11}" = wayland ] || start_wm
+        if [ "${E2E_SESSION:-x11}" != wayland ]; then
+            wait_until "the virtual display" 30 display_answers
+            start_wm
+        fi
         "case_$CASE"
         exit 0
     fi
