@@ -218,10 +218,15 @@ has_window() { window_titled "$1" >/dev/null; }
 lacks_window() { ! has_window "$1"; }
 
 # Gives the window the keyboard focus, so that keys go where a teacher's would.
+# xdotool's wait for the activation reads the active window, which is briefly none while the
+# window manager hands the focus over; that read's BadWindow ends xdotool, so it is tried again.
 activate() {
     wait_until "the window \"$1\"" 10 has_window "$1"
-    timeout 10 xdotool windowactivate --sync "$(window_titled "$1")" >/dev/null ||
-        fail "could not activate \"$1\""
+    local attempt
+    for attempt in 1 2 3; do
+        timeout 10 xdotool windowactivate --sync "$(window_titled "$1")" >/dev/null && return 0
+    done
+    fail "could not activate \"$1\""
 }
 
 # Waits for the first lesson and reports how long the player took from its start.
