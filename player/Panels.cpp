@@ -1,8 +1,12 @@
 #include "Panels.h"
 
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+
+#include "ContentType.h"
+#include "Error.h"
 
 namespace kel {
 
@@ -69,6 +73,20 @@ TImageView::TImageView(QWidget* parent) : QWidget(parent) {}
 void TImageView::SetPicture(const QImage& picture) {
     FPicture = picture;
     update();
+}
+
+void TImageView::LoadPicture(const std::string& file) {
+    const std::string extension = FileExtension(file);
+    const char* format = extension == ".BMP" ? "bmp" : extension == ".JPG" ? "jpg" : nullptr;
+    if (!format)
+        throw Error("Unknown picture file extension (" +
+                    QString::fromStdString(extension).toLower().toStdString() + ")");
+    QImageReader reader(QString::fromStdString(file), format);
+    reader.setAutoDetectImageFormat(false);
+    QImage picture = reader.read();
+    if (picture.isNull())
+        throw Error("Cannot load the picture " + file + ": " + reader.errorString().toStdString());
+    SetPicture(picture);
 }
 
 void TImageView::paintEvent(QPaintEvent*) {

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <string>
 
 namespace kel {
 
@@ -41,6 +42,9 @@ class TImageView : public QWidget {
   public:
     explicit TImageView(QWidget* parent);
     void SetPicture(const QImage& picture);
+    // Shows the picture file `file` (a .BMP or .JPG, by its extension alone, so a file whose
+    // content does not match it fails). Throws kel::Error saying why it cannot be shown.
+    void LoadPicture(const std::string& file);
     const QImage& Picture() const { return FPicture; }
 
   protected:

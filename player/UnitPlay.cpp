@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QStackedLayout>
 #include <QTimer>
@@ -12,7 +11,6 @@
 
 #include "Common.h"
 #include "ContentType.h"
-#include "Error.h"
 #include "GeneralErrorReport.h"
 #include "HelpViewer.h"
 #include "KeyTable.h"
@@ -436,28 +434,22 @@ void TfrmZRPlay::StopCurrentContent() {
 }
 
 void TfrmZRPlay::PresentCurrentFile() {
-    switch (PresenterFor(FCurrentFile)) {
-        case TPresenter::Flash:
-            PresentFlash();
-            break;
-        case TPresenter::Picture:
-            PresentPicture();
-            break;
-        case TPresenter::Video:
-            PresentVideo();
-            break;
-        case TPresenter::LessonProgram:
-            PresentLessonProgram();
-            break;
-        case TPresenter::Browser:
-            PresentBrowser();
-            break;
-        case TPresenter::FlashVideo:
-            PresentFlashVideo();
-            break;
-        case TPresenter::None:
-            break;
-    }
+    // The presenter of each content type; a type without one shows nothing.
+    static constexpr struct {
+        TPresenter Type;
+        void (TfrmZRPlay::*Present)();
+    } kPresenters[] = {
+        {TPresenter::Flash, &TfrmZRPlay::PresentFlash},
+        {TPresenter::Picture, &TfrmZRPlay::PresentPicture},
+        {TPresenter::Video, &TfrmZRPlay::PresentVideo},
+        {TPresenter::LessonProgram, &TfrmZRPlay::PresentLessonProgram},
+        {TPresenter::Browser, &TfrmZRPlay::PresentBrowser},
+        {TPresenter::FlashVideo, &TfrmZRPlay::PresentFlashVideo},
+    };
+    const TPresenter type = PresenterFor(FCurrentFile);
+    for (const auto& presenter : kPresenters)
+        if (presenter.Type == type)
+            (this->*presenter.Present)();
 }
 
 void TfrmZRPlay::PresentFlash() {
@@ -470,19 +462,7 @@ void TfrmZRPlay::PresentFlash() {
 
 void TfrmZRPlay::PresentPicture() {
     FPicturePanel->raise();
-    const std::string extension = FileExtension(FCurrentFile);
-    const char* format = extension == ".BMP" ? "bmp" : extension == ".JPG" ? "jpg" : nullptr;
-    if (!format)
-        throw Error("Unknown picture file extension (" +
-                    QString::fromStdString(extension).toLower().toStdString() + ")");
-    // The format follows the extension alone, so a file whose content does not match it fails.
-    QImageReader reader(QString::fromStdString(FCurrentFile), format);
-    reader.setAutoDetectImageFormat(false);
-    QImage picture = reader.read();
-    if (picture.isNull())
-        throw Error("Cannot load the picture " + FCurrentFile + ": " +
-                    reader.errorString().toStdString());
-    FImage->SetPicture(picture);
+    FImage->LoadPicture(FCurrentFile);
     FImage->show();
     std::remove(FCurrentFile.c_str());
 }
