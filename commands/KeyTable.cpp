@@ -21,6 +21,7 @@ constexpr TKeyBinding kKeys[] = {
     {Qt::Key_B, true, &TToolbarActions::atBlank},
     {Qt::Key_Backspace, true, &TToolbarActions::atUndo},
     {Qt::Key_Y, true, &TToolbarActions::atRedo},
+    {Qt::Key_S, true, &TToolbarActions::atSaveScreen},
 };
 
 }  // namespace

@@ -61,6 +61,8 @@ TToolbarActions::TToolbarActions(QObject* owner)
                       -1, owner)),
       atRedo(new TAction(QCoreApplication::translate("TToolbarActions", "重做标注   (Ctrl+Y)"), -1,
                          owner)),
+      atSaveScreen(new TAction(
+          QCoreApplication::translate("TToolbarActions", "保存屏幕   (Ctrl+S)"), -1, owner)),
       FModeGroup(new QActionGroup(owner)) {
     atPrevious->setEnabled(false);
     atFirst->setEnabled(false);

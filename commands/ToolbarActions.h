@@ -81,6 +81,8 @@ class TToolbarActions {
     // The teacher's last step on the marks undone, the last undone one redone.
     TAction* const atUndo;
     TAction* const atRedo;
+    // What the class sees, marks included, saved as a picture.
+    TAction* const atSaveScreen;
 
   protected:
     // The actions are children of the toolbar window.

@@ -1,6 +1,16 @@
 #include "TeacherCommands.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QStandardPaths>
 #include <QWidget>
+
+#include "Error.h"
 
 #include "LessonControls.h"
 #include "ToolbarActions.h"
@@ -14,28 +24,59 @@ namespace {
 
 // One of the player's own windows: off the taskbar (as all of them), never taking the keyboard
 // from the player window, placed and stacked by the player rather than a window manager.
-std::unique_ptr<QWidget> BlackWindow(QWidget& player) {
-    auto window = std::make_unique<QWidget>(
+template <typename Window>
+std::unique_ptr<Window> OwnWindow(QWidget& player, const QColor& background) {
+    auto window = std::make_unique<Window>(
         &player, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                      Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint);
     window->setAttribute(Qt::WA_ShowWithoutActivating);
-    QPalette black = window->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    window->setPalette(black);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    window->setPalette(palette);
     window->setAutoFillBackground(true);
     return window;
+}
+
+constexpr int kNoticeFadeMs = 4000;
+constexpr int kNoticePixels = 28;
+
+// The marks over the lesson, in the lesson's picture's size.
+void PaintMarks(QImage& screen, const QImage& marks) {
+    QImage shown = marks.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < shown.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(shown.scanLine(y));
+        for (int x = 0; x < shown.width(); ++x)
+            if (row[x] == kNoMark)
+                row[x] = 0;
+    }
+    QPainter painter(&screen);
+    painter.drawImage(screen.rect(), shown);
+}
+
+// The user's pictures folder: the XDG one, else ~/Pictures.
+QString PicturesFolder() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return folder.isEmpty() ? QDir::homePath() + "/Pictures" : folder;
 }
 
 }  // namespace
 
 TTeacherCommands::TTeacherCommands(TfrmZRPlay& player)
-    : FPlayer(player), FBlank(BlackWindow(player)) {
+    : FPlayer(player),
+      FBlank(OwnWindow<QWidget>(player, Qt::black)),
+      FNotice(OwnWindow<QLabel>(player, QColor(0x40, 0x40, 0x40))) {
+    QFont font = FNotice->font();
+    font.setPixelSize(kNoticePixels);
+    FNotice->setFont(font);
+    FNotice->setMargin(kNoticePixels / 2);
     TToolbarActions& actions = FPlayer.Toolbar();
     actions.atFirst->OnExecute = [this] { PlayEntry(0); };
     actions.atLast->OnExecute = [this] { PlayEntry(FPlayer.EntryCount() - 1); };
     actions.atBlank->OnExecute = [this] { ToggleBlank(); };
     actions.atUndo->OnExecute = [this] { FPlayer.Overlay().UndoMarks(); };
     actions.atRedo->OnExecute = [this] { FPlayer.Overlay().RedoMarks(); };
+    actions.atSaveScreen->OnExecute = [this] { SaveScreen(); };
 }
 
 TTeacherCommands::~TTeacherCommands() = default;
@@ -74,6 +115,51 @@ void TTeacherCommands::ToggleBlank() {
 void TTeacherCommands::Unblank() {
     FBlank->hide();
     FPlayer.Toolbar().atBlank->setChecked(false);
+}
+
+QString TTeacherCommands::SaveScreen() {
+    QImage screen(FPlayer.size(), QImage::Format_RGB32);
+    if (Blanked()) {
+        screen.fill(Qt::black);
+    } else {
+        screen = FPlayer.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        PaintMarks(screen, FPlayer.Overlay().Marks());
+    }
+    const QString folder = PicturesFolder();
+    if (!QDir().mkpath(folder))
+        throw Error("Cannot make the folder " + folder.toStdString());
+    // The bundle may be the running executable, reached through /proc/self/exe: named after the
+    // file itself.
+    const QString bundle =
+        QFileInfo(QFileInfo(QString::fromStdString(FPlayer.BundlePath())).canonicalFilePath())
+            .completeBaseName();
+    const QString stem = QStringLiteral("%1/%2-%3-%4")
+                             .arg(folder, bundle)
+                             .arg(FPlayer.EntryIndex() + 1)
+                             .arg(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss"));
+    // Two saves within a second keep both pictures.
+    QString file = stem + ".png";
+    for (int n = 2; QFileInfo::exists(file); ++n)
+        file = QStringLiteral("%1-%2.png").arg(stem).arg(n);
+    if (!screen.save(file, "PNG"))
+        throw Error("Cannot save the screen as " + file.toStdString());
+
+    QLabel* label = FNotice.get();
+    label->setText(QCoreApplication::translate("TTeacherCommands", "屏幕已保存到 %1").arg(file));
+    label->adjustSize();
+    const QRect area = FPlayer.geometry();
+    label->move(area.center().x() - label->width() / 2, area.bottom() - 3 * label->height());
+    label->setWindowOpacity(1.0);
+    label->show();
+    // A notice still fading from an earlier save starts again.
+    qDeleteAll(label->findChildren<QPropertyAnimation*>());
+    auto* fade = new QPropertyAnimation(label, "windowOpacity", label);
+    fade->setDuration(kNoticeFadeMs);
+    fade->setKeyValueAt(0.5, 1.0);
+    fade->setEndValue(0.0);
+    QObject::connect(fade, &QPropertyAnimation::finished, label, &QWidget::hide);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    return file;
 }
 
 void TTeacherCommands::EntryChanging() {

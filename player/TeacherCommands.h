@@ -1,9 +1,11 @@
 #pragma once
 // The teacher's commands beyond the toolbar's buttons, run from their actions in the key table:
-// the first and the last lesson, the black screen, undoing and redoing marks.
+// the first and the last lesson, the black screen, undoing and redoing marks, saving the screen.
 
+#include <QString>
 #include <memory>
 
+class QLabel;
 class QWidget;
 
 namespace kel {
@@ -28,6 +30,12 @@ class TTeacherCommands {
     bool Blanked() const;
     const QWidget& BlankWindow() const { return *FBlank; }
 
+    // Saves the lesson as the class sees it, marks included, as a PNG in the user's pictures
+    // folder (made when missing), named after the bundle, the lesson's number (from 1) and the
+    // time; a notice fading away says where. Returns the file.
+    QString SaveScreen();
+    const QLabel& Notice() const { return *FNotice; }
+
     // The player is about to show another entry: whatever covered the lesson goes.
     void EntryChanging();
 
@@ -36,6 +44,7 @@ class TTeacherCommands {
 
     TfrmZRPlay& FPlayer;
     std::unique_ptr<QWidget> FBlank;
+    std::unique_ptr<QLabel> FNotice;
     bool FVideoPausedByBlank = false;
 };
 

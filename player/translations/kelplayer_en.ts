@@ -65,6 +65,13 @@ As root, install bubblewrap:</translation>
     </message>
 </context>
 <context>
+    <name>TTeacherCommands</name>
+    <message>
+        <source>屏幕已保存到 %1</source>
+        <translation>The screen was saved to %1</translation>
+    </message>
+</context>
+<context>
     <name>TToolbarActions</name>
     <message>
         <source>播放上一个</source>
@@ -125,6 +132,10 @@ As root, install bubblewrap:</translation>
     <message>
         <source>重做标注   (Ctrl+Y)</source>
         <translation>Redo a mark   (Ctrl+Y)</translation>
+    </message>
+    <message>
+        <source>保存屏幕   (Ctrl+S)</source>
+        <translation>Save the screen   (Ctrl+S)</translation>
     </message>
 </context>
 <context>

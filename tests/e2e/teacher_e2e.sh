@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end cases of the teacher's keys beyond the toolbar (see lib.sh for how they run).
-# Cases: blank
+# Cases: blank save_screen
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -35,6 +35,35 @@ case_blank() {
     start_on_pictures
     keys_show "$BLACK:ctrl+b" "$RED:ctrl+b" "$BLACK:ctrl+b" "$GREEN:Next" "$BLACK:ctrl+b" \
         "$RED:ctrl+Home"
+    expect_no_report
+    close_player || fail "the player ended with status $?"
+}
+
+pictures_saved() { find "$WORK/home/Pictures" -name '*.png' 2>/dev/null | wc -l; }
+one_picture_saved() { [ "$(pictures_saved)" = 1 ]; }
+picture_colour() { convert "$1" -format "%[hex:p{$2,$3}]" info: 2>/dev/null; }
+holds_mark_and_lesson() {
+    [ "$(picture_colour "$1" 400 300)" = $RED ] && [ "$(picture_colour "$1" 512 600)" = $GREEN ]
+}
+
+case_save_screen() {
+    rm -rf "$WORK/home"
+    start_player env HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" "$WORK/bundle"
+    await_first_lesson $RED
+    activate "$MAIN_TITLE"
+    keys_show "$GREEN:Next"
+    xdotool key ctrl+x
+    sleep 0.5
+    xdotool mousemove 300 300 mousedown 1 mousemove 400 300 mousemove 500 300 mouseup 1
+    wait_until "the stroke" 10 is_colour 400 300 $RED
+    xdotool key ctrl+s
+    wait_until "one picture in \$HOME/Pictures" 10 one_picture_saved
+    local picture
+    picture=$(find "$WORK/home/Pictures" -name '*.png')
+    log "saved $picture"
+    [[ $(basename "$picture") == bundle-2-*.png ]] || fail "named $(basename "$picture")"
+    # The file is there as soon as its writing begins.
+    wait_until "the mark and the lesson in the picture" 10 holds_mark_and_lesson "$picture"
     expect_no_report
     close_player || fail "the player ended with status $?"
 }

@@ -32,7 +32,7 @@ const std::pair<TActionMember, const char*> kActions[] = {
     {&TToolbarActions::atHelp, "atHelp"},         {&TToolbarActions::atAbout, "atAbout"},
     {&TToolbarActions::atFirst, "atFirst"},       {&TToolbarActions::atLast, "atLast"},
     {&TToolbarActions::atBlank, "atBlank"},       {&TToolbarActions::atUndo, "atUndo"},
-    {&TToolbarActions::atRedo, "atRedo"},
+    {&TToolbarActions::atRedo, "atRedo"},         {&TToolbarActions::atSaveScreen, "atSaveScreen"},
 };
 
 std::string NameOf(TActionMember action) {

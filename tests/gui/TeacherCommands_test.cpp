@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QTest>
 #include <QWindow>
 #include <filesystem>
@@ -15,6 +19,7 @@
 #include "ToolbarActions.h"
 #include "UnitPlay.h"
 #include "UnitToolbar.h"
+#include "UnitTrans.h"
 
 namespace kel::test {
 namespace {
@@ -122,6 +127,48 @@ TEST_F(TeacherCommands, AVideoLeftUnderTheBlankScreenIsNotPlayedOnByTheNextBlank
     Press(Qt::Key_B);
     Press(Qt::Key_B);
     EXPECT_EQ(Video().State, TMediaPlayerControl::kStopped);
+}
+
+TEST_F(TeacherCommands, CtrlSSavesTheLessonWithItsMarksIntoThePicturesFolder) {
+    const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QByteArray::fromStdString(Folder.Path().string()));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((Folder.Path() / "config").string()));
+    QImage green(8, 6, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    green.save(&buffer, "BMP");
+    Open({Lesson("notes.txt"), {"green.bmp", {bmp.begin(), bmp.end()}, {}}});
+    Press(Qt::Key_PageDown);
+    Window->Overlay().MarkMouseDown({100, 50});
+    Window->Overlay().MarkMouseMove({200, 50});
+    Window->Overlay().MarkMouseUp({200, 50});
+    Press(Qt::Key_S);
+    Press(Qt::Key_S);
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", config);
+
+    const QDir pictures(QString::fromStdString((Folder.Path() / "Pictures").string()));
+    const QStringList saved = pictures.entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(saved.size(), 2) << saved.join(", ").toStdString();
+    const QString stem =
+        QFileInfo(QString::fromStdString(Window->BundlePath())).completeBaseName() + "-2-";
+    for (const QString& name : saved) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(name.startsWith(stem) && name.endsWith(".png"));
+        const QImage picture(pictures.filePath(name));
+        ASSERT_EQ(picture.size(), Window->size());
+        EXPECT_EQ(picture.pixelColor(150, 50), QColor(Qt::red)) << "the mark";
+        EXPECT_EQ(picture.pixelColor(150, 300), QColor(Qt::green)) << "the lesson";
+    }
+    EXPECT_TRUE(Window->TeacherCommands().Notice().isVisible());
+    // Two saves within one second keep both pictures; the notice names one of them.
+    const QString notice = Window->TeacherCommands().Notice().text();
+    EXPECT_TRUE(notice.contains(pictures.filePath(saved[0])) ||
+                notice.contains(pictures.filePath(saved[1])))
+        << notice.toStdString();
+    EXPECT_TRUE(Reports.empty());
 }
 
 }  // namespace
