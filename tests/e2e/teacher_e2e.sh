@@ -47,7 +47,7 @@ holds_mark_and_lesson() {
 }
 
 case_save_screen() {
-    rm -rf "$WORK/home"
+    rm -rf "${WORK:?}/home"
     start_player env HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" "$WORK/bundle"
     await_first_lesson $RED
     activate "$MAIN_TITLE"
