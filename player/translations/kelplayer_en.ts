@@ -63,6 +63,12 @@ As root, install bubblewrap:</translation>
         <source>已经安装时，是内核不允许建立用户命名空间。确实信任本课件时，可在设置环境变量 KELPLAYER_UNCONFINED=1 后启动播放器，程序将不受限制地运行。</source>
         <translation>If it is installed, the kernel does not allow user namespaces. If you do trust this bundle, start the player with the environment variable KELPLAYER_UNCONFINED=1 set, and the program will run without restrictions.</translation>
     </message>
+    <message>
+        <source>播放器的 Windows 辅助程序无法启动。
+请以 root 身份重新安装 wine：</source>
+        <translation>The player&apos;s Windows helper could not be started.
+As root, reinstall wine:</translation>
+    </message>
 </context>
 <context>
     <name>TTeacherCommands</name>
