@@ -16,6 +16,7 @@
 #include "KeyTable.h"
 #include "KeyboardFocus.h"
 #include "LessonProgram.h"
+#include "LessonProgramRun.h"
 #include "Panels.h"
 #include "Screen.h"
 #include "TeacherCommands.h"
@@ -37,9 +38,6 @@ const char kNoWritingStyle[] = "动画";
 constexpr int kWritingLowered = 2;
 constexpr int kWritingRaised = 14;
 constexpr int kReadyStateComplete = 4;
-constexpr int kLessonProgramPollMs = 200;
-constexpr int kLessonProgramPolls = 6;
-constexpr int kLessonProgramWatchMs = 500;
 // From the window's first drawing to warming the lesson controls: the window manager has made
 // the window full-screen and the first lesson is drawn, before the engine's start holds up the
 // user interface for a moment.
@@ -53,18 +51,6 @@ class TBusyCursor {
     ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
     TBusyCursor(const TBusyCursor&) = delete;
     TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
-
-// Keeps the window from drawing half-changed content while one presenter replaces another.
-class TDrawingLock {
-  public:
-    explicit TDrawingLock(QWidget& window) : FWindow(window) { FWindow.setUpdatesEnabled(false); }
-    ~TDrawingLock() { FWindow.setUpdatesEnabled(true); }
-    TDrawingLock(const TDrawingLock&) = delete;
-    TDrawingLock& operator=(const TDrawingLock&) = delete;
-
-  private:
-    QWidget& FWindow;
 };
 
 QRect ScreenRect() {
@@ -135,15 +121,9 @@ void TfrmZRPlay::BuildLayout() {
     FFlashPanel->raise();
     FFlashPanel->OnClick = [this] { RunGuarded([this] { pnlFlashClick(); }); };
 
-    tmrExecute = new QTimer(this);
-    tmrExecute->setInterval(kLessonProgramPollMs);
-    FLessonHost = FSetup.LessonPrograms ? FSetup.LessonPrograms : DefaultLessonHost(WorkFolder());
-    connect(tmrExecute, &QTimer::timeout, this,
-            [this] { RunGuarded([this] { tmrExecuteTimer(); }); });
-    FProgramWatch = new QTimer(this);
-    FProgramWatch->setInterval(kLessonProgramWatchMs);
-    connect(FProgramWatch, &QTimer::timeout, this,
-            [this] { RunGuarded([this] { WatchLessonProgram(); }); });
+    FLessonProgram = std::make_unique<TLessonProgramRun>(
+        FSetup.LessonPrograms ? FSetup.LessonPrograms : DefaultLessonHost(WorkFolder()),
+        *FFlashPanel, *this);
     FFlash->OnReadyStateChange = [this](int newState) {
         RunGuarded([&] { FlashReadyStateChange(newState); });
     };
@@ -339,8 +319,12 @@ QWidget* TfrmZRPlay::FlashPanel() const {
     return FFlashPanel;
 }
 
+uint64_t TfrmZRPlay::LessonWindow() const {
+    return FLessonProgram->LessonWindow();
+}
+
 bool TfrmZRPlay::LessonPolling() const {
-    return tmrExecute->isActive();
+    return FLessonProgram->Polling();
 }
 
 void TfrmZRPlay::showEvent(QShowEvent* event) {
@@ -417,8 +401,7 @@ void TfrmZRPlay::AppMessage(const QKeyEvent& key) {
 
 void TfrmZRPlay::StopCurrentContent() {
     try {
-        tmrExecute->stop();
-        FProgramWatch->stop();
+        FLessonProgram->StopPolls();
         FFlash->SetMovie("0");
         FFlash->hide();
         FImage->hide();
@@ -427,7 +410,7 @@ void TfrmZRPlay::StopCurrentContent() {
             FMediaPlayer->close();
         }
         FMediaPlayer->hide();
-        StopLessonProgram();
+        FLessonProgram->StopLessonProgram();
     } catch (...) {
         // Stopping is best effort: content that cannot be stopped stays as it is.
     }
@@ -475,12 +458,7 @@ void TfrmZRPlay::PresentVideo() {
 }
 
 void TfrmZRPlay::PresentLessonProgram() {
-    StartLessonProgram(FCurrentFile);
-    tmrExecute->start();
-    if (FProcessInfo.Process)
-        FProgramWatch->start();
-    else
-        ShowLessonProgramFailure();
+    FLessonProgram->StartLessonProgram(FCurrentFile);
 }
 
 void TfrmZRPlay::PresentBrowser() {
@@ -510,68 +488,6 @@ void TfrmZRPlay::FlashReadyStateChange(int newState) {
 void TfrmZRPlay::FlashFSCommand(const QString& command, const QString& args) {
     if (command == "flvplay" && args == "flvplay")
         FFlash->SetVariable("_root.movieq", QString::fromStdString(FFlvFile));
-}
-
-// Every program gets its six polls: a count left over from a lesson that was left early would
-// otherwise shorten the next program's wait, and wine's start-up time varies.
-void TfrmZRPlay::StartLessonProgram(const std::string& file) {
-    ExecuteAttempts = 0;
-    FLessonWindowCame = false;
-    kel::StartLessonProgram(FProcessInfo, file, *FLessonHost);
-}
-
-void TfrmZRPlay::StopLessonProgram() {
-    TerminateLessonProgram(FProcessInfo);
-    // The program's window may have had the keyboard.
-    if (FLessonWindow != 0)
-        FLessonHost->ReturnFocus(*this);
-    FLessonWindow = 0;
-    FFlashPanel->SetNotice({});
-}
-
-// Also after the six polls: a program may fail later than they last (wine setting a prefix up).
-void TfrmZRPlay::WatchLessonProgram() {
-    if (FLessonWindowCame) {
-        FProgramWatch->stop();
-        return;
-    }
-    if (CheckLessonProgram(FProcessInfo).Problem != TProgramProblem::None) {
-        FProgramWatch->stop();
-        ShowLessonProgramFailure();
-    }
-}
-
-// In the panel, where the program would have shown: no box, the teacher can go on to the next
-// lesson. The same words go to standard error for whoever looks at the player's output.
-void TfrmZRPlay::ShowLessonProgramFailure() {
-    const QString text = ProgramFailureText(FProcessInfo.Failure);
-    if (text.isEmpty())
-        return;
-    FFlashPanel->SetNotice(text);
-    std::fprintf(stderr, "kelPlayer: %s\n", text.toUtf8().constData());
-}
-
-void TfrmZRPlay::tmrExecuteTimer() {
-    tmrExecute->stop();
-    FFlashPanel->raise();
-    // Wine may still be making the user's prefix: the panel's caption shows meanwhile, and the
-    // polls count from the moment the program runs.
-    if (!LessonProgramStarted(FProcessInfo)) {
-        tmrExecute->start();
-        return;
-    }
-    FLessonWindow = FindLessonWindow(FProcessInfo);
-    if (FLessonWindow != 0) {
-        TDrawingLock lock(*this);
-        if (!TakeInLessonWindow(FProcessInfo, FLessonWindow, *FFlashPanel))
-            FLessonWindow = 0;
-        FLessonWindowCame = FLessonWindowCame || FLessonWindow != 0;
-        FLessonHost->ReturnFocus(*this);
-    }
-    if (++ExecuteAttempts >= kLessonProgramPolls)
-        ExecuteAttempts = 0;
-    else
-        tmrExecute->start();
 }
 
 }  // namespace kel

@@ -16,11 +16,11 @@
 #include "Trailer.h"
 
 class QKeyEvent;
-class QTimer;
 
 namespace kel {
 
 class TImageView;
+class TLessonProgramRun;
 class TPanel;
 class TTeacherCommands;
 class TToolbarActions;
@@ -96,7 +96,7 @@ class TfrmZRPlay : public QWidget, public TPlayerCommands {
     QWidget* FlashPanel() const;
     // The lesson program's window taken in by the latest poll (0: none), and whether polls are
     // still to come.
-    uint64_t LessonWindow() const { return FLessonWindow; }
+    uint64_t LessonWindow() const;
     bool LessonPolling() const;
     TFlashControl& Flash() const { return *FFlash; }
     TMediaPlayerControl& MediaPlayer() const { return *FMediaPlayer; }
@@ -134,14 +134,6 @@ class TfrmZRPlay : public QWidget, public TPlayerCommands {
     void WarmUpLessonControls();
     void FlashReadyStateChange(int newState);
     void FlashFSCommand(const QString& command, const QString& args);
-    // Starts the lesson program with its own count of six polls.
-    void StartLessonProgram(const std::string& file);
-    void StopLessonProgram();
-    void tmrExecuteTimer();
-    // Until a window of the lesson program has been taken in: whether it failed, said in the
-    // Flash panel.
-    void WatchLessonProgram();
-    void ShowLessonProgramFailure();
 
     TPlayerSetup FSetup;
 
@@ -153,14 +145,8 @@ class TfrmZRPlay : public QWidget, public TPlayerCommands {
     TImageView* FImage = nullptr;
     TPanel* FFlashPanel = nullptr;
     TFlashControl* FFlash = nullptr;
-    QTimer* tmrExecute = nullptr;
-    QTimer* FProgramWatch = nullptr;
-    bool FLessonWindowCame = false;
-    // Before FProcessInfo, whose program uses it up to its end.
-    std::shared_ptr<TLessonHost> FLessonHost;
-    uint64_t FLessonWindow = 0;
-    TProcessInfo FProcessInfo;
-    int ExecuteAttempts = 0;
+    // The lesson program of the shown entry: its polls, its watch, its end.
+    std::unique_ptr<TLessonProgramRun> FLessonProgram;
     // Declared first of the tool windows, so that it is freed last.
     std::unique_ptr<TfrmToolbar> FToolbar;
     std::unique_ptr<TfrmTrans> FTrans;

@@ -1,7 +1,23 @@
 #pragma once
-// Adjustments the player makes to every lesson movie it loads.
+// Adjustments the player makes to every lesson movie it loads, and the hold on the player
+// window's drawing while its content changes.
+
+#include <QWidget>
 
 namespace kel {
+
+// Keeps the window from drawing half-changed content while one presenter replaces another or a
+// lesson program's window is taken in.
+class TDrawingLock {
+  public:
+    explicit TDrawingLock(QWidget& window) : FWindow(window) { FWindow.setUpdatesEnabled(false); }
+    ~TDrawingLock() { FWindow.setUpdatesEnabled(true); }
+    TDrawingLock(const TDrawingLock&) = delete;
+    TDrawingLock& operator=(const TDrawingLock&) = delete;
+
+  private:
+    QWidget& FWindow;
+};
 
 class TFlashControl;
 
