@@ -15,6 +15,8 @@ packages=(
     # player: window, web engine (Flash emulator, web pages, PDF), video
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-webengine-dev qt6-webchannel-dev
     qt6-multimedia-dev
+    # Flash movies drawn with WebGL on a software rasteriser where there is no usable GPU
+    libgl1-mesa-dri
     # the player's English translation, built with Qt's Linguist tools; its check runs in Python
     qt6-l10n-tools qt6-tools-dev python3
     # video formats of real lessons (AVI: MS-MPEG4, DivX/Xvid, MJPEG; WMV: WMV1/2/3, WMA)
