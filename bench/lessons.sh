@@ -47,14 +47,7 @@ if [ "${1:-}" != --inside ]; then
 fi
 
 probe() { "$BUILD/bench/bench_switch_probe" "$@"; }
-pixel() { "$BUILD/tests/e2e/e2e_root_pixel" "$@"; }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
-openbox --sm-disable >/dev/null 2>&1 &
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do sleep 0.1; done
-export TMPDIR=$WORK/tmp
-
-player_window() { xdotool search --onlyvisible --pid "$PLAYER" --name Lumivo 2>/dev/null | head -n 1; }
+source "$here/session.sh"
 
 # start BUNDLE [COLOUR]: starts the player and waits for its window and its first lesson.
 start() {

@@ -50,13 +50,8 @@ fi
 # outside the place where their own window first opens: what is timed is the window taken in.
 readonly TEAL=208080 PURPLE=603090
 probe() { "$BUILD/bench/bench_switch_probe" Next 700 600 "$1" 8 60000; }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+source "$here/session.sh"
 
-openbox --sm-disable >/dev/null 2>&1 &
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do sleep 0.1; done
-export TMPDIR=$WORK/tmp
-
-player_window() { xdotool search --onlyvisible --pid "$PLAYER" --name Lumivo 2>/dev/null | head -n 1; }
 pixel_is() { [ "$(xwd -root -silent | convert xwd:- -format '%[hex:p{700,600}]' info:)" = "$1" ]; }
 
 # PLAYER_ENV: the environment the player starts with (the sandbox's or none).
