@@ -22,6 +22,10 @@ constexpr TKeyBinding kKeys[] = {
     {Qt::Key_Backspace, true, &TToolbarActions::atUndo},
     {Qt::Key_Y, true, &TToolbarActions::atRedo},
     {Qt::Key_S, true, &TToolbarActions::atSaveScreen},
+    {Qt::Key_Left, false, &TToolbarActions::atVideoBack},
+    {Qt::Key_Right, false, &TToolbarActions::atVideoForward},
+    {Qt::Key_Up, false, &TToolbarActions::atVolumeUp},
+    {Qt::Key_Down, false, &TToolbarActions::atVolumeDown},
 };
 
 }  // namespace

@@ -63,6 +63,16 @@ TToolbarActions::TToolbarActions(QObject* owner)
                          owner)),
       atSaveScreen(new TAction(
           QCoreApplication::translate("TToolbarActions", "保存屏幕   (Ctrl+S)"), -1, owner)),
+      atVideoPause(new TAction(
+          QCoreApplication::translate("TToolbarActions", "暂停/播放视频   (单击视频)"), -1, owner)),
+      atVideoBack(new TAction(QCoreApplication::translate("TToolbarActions", "视频后退 5 秒   (←)"),
+                              -1, owner)),
+      atVideoForward(new TAction(
+          QCoreApplication::translate("TToolbarActions", "视频前进 5 秒   (→)"), -1, owner)),
+      atVolumeUp(
+          new TAction(QCoreApplication::translate("TToolbarActions", "音量增大   (↑)"), -1, owner)),
+      atVolumeDown(
+          new TAction(QCoreApplication::translate("TToolbarActions", "音量减小   (↓)"), -1, owner)),
       FModeGroup(new QActionGroup(owner)) {
     atPrevious->setEnabled(false);
     atFirst->setEnabled(false);
@@ -78,6 +88,8 @@ TToolbarActions::TToolbarActions(QObject* owner)
     atVisible->setCheckable(true);
     atVisible->setChecked(true);
     atBlank->setCheckable(true);
+    for (TAction* video : {atVideoPause, atVideoBack, atVideoForward, atVolumeUp, atVolumeDown})
+        video->setEnabled(false);
 }
 
 }  // namespace kel

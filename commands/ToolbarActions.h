@@ -83,6 +83,14 @@ class TToolbarActions {
     TAction* const atRedo;
     // What the class sees, marks included, saved as a picture.
     TAction* const atSaveScreen;
+    // A shown video's transport, enabled only while a video lesson is shown (other lessons keep
+    // these keys as their own): pausing and playing it again (a click on the video), going 5 s
+    // back and forward, and its volume up and down.
+    TAction* const atVideoPause;
+    TAction* const atVideoBack;
+    TAction* const atVideoForward;
+    TAction* const atVolumeUp;
+    TAction* const atVolumeDown;
 
   protected:
     // The actions are children of the toolbar window.

@@ -39,6 +39,18 @@ class TMediaPlayerControls {
     virtual void play() = 0;
     virtual void pause() = 0;
     virtual void stop() = 0;
+    // currentPosition: seconds from the start of the open video; set, the video goes there.
+    virtual double currentPosition() const = 0;
+    virtual void setCurrentPosition(double seconds) = 0;
+};
+
+// The Media Player's "settings" object.
+class TMediaPlayerSettings {
+  public:
+    virtual ~TMediaPlayerSettings() = default;
+    // From 0, silent, to 100, full; kept from one video to the next.
+    virtual int volume() const = 0;
+    virtual void setVolume(int volume) = 0;
 };
 
 class TMediaPlayerControl : public QWidget {
@@ -72,7 +84,13 @@ class TMediaPlayerControl : public QWidget {
     virtual void setURL(const QString& url) = 0;
     virtual int playState() const = 0;
     virtual TMediaPlayerControls& controls() = 0;
+    virtual TMediaPlayerSettings& settings() = 0;
+    // currentMedia.duration: the open video's length in seconds, 0 while it is not known.
+    virtual double currentMediaDuration() const = 0;
     virtual void close() = 0;
+
+    // Raised by the control: a click of the left button on it.
+    std::function<void()> OnClick;
 };
 
 class TBrowserControl : public QWidget {

@@ -39,6 +39,8 @@ std::unique_ptr<Window> OwnWindow(QWidget& player, const QColor& background) {
 }
 
 constexpr int kNoticeFadeMs = 4000;
+// What a video command did, seen briefly over the video.
+constexpr int kVideoNoticeFadeMs = 1500;
 constexpr int kNoticePixels = 28;
 
 // The marks over the lesson, in the lesson's picture's size.
@@ -65,7 +67,9 @@ QString PicturesFolder() {
 TTeacherCommands::TTeacherCommands(TfrmZRPlay& player)
     : FPlayer(player),
       FBlank(OwnWindow<QWidget>(player, Qt::black)),
-      FNotice(OwnWindow<QLabel>(player, QColor(0x40, 0x40, 0x40))) {
+      FNotice(OwnWindow<QLabel>(player, QColor(0x40, 0x40, 0x40))),
+      FVideo(player.Toolbar(), player.MediaPlayer(),
+             [this](const QString& text) { ShowNotice(text, kVideoNoticeFadeMs); }) {
     QFont font = FNotice->font();
     font.setPixelSize(kNoticePixels);
     FNotice->setFont(font);
@@ -106,8 +110,7 @@ void TTeacherCommands::ToggleBlank() {
     FPlayer.ToolbarWindow().raise();
     FPlayer.Toolbar().atBlank->setChecked(true);
     TMediaPlayerControl& video = FPlayer.MediaPlayer();
-    FVideoPausedByBlank = FPlayer.FrontContainer() == FPlayer.VideoPanel() &&
-                          TMediaPlayerControl::Playing(video.playState());
+    FVideoPausedByBlank = FVideo.VideoShown() && TMediaPlayerControl::Playing(video.playState());
     if (FVideoPausedByBlank)
         video.controls().pause();
 }
@@ -144,22 +147,27 @@ QString TTeacherCommands::SaveScreen() {
     if (!screen.save(file, "PNG"))
         throw Error("Cannot save the screen as " + file.toStdString());
 
+    ShowNotice(QCoreApplication::translate("TTeacherCommands", "屏幕已保存到 %1").arg(file),
+               kNoticeFadeMs);
+    return file;
+}
+
+void TTeacherCommands::ShowNotice(const QString& text, int fadeMs) {
     QLabel* label = FNotice.get();
-    label->setText(QCoreApplication::translate("TTeacherCommands", "屏幕已保存到 %1").arg(file));
+    label->setText(text);
     label->adjustSize();
     const QRect area = FPlayer.geometry();
     label->move(area.center().x() - label->width() / 2, area.bottom() - 3 * label->height());
     label->setWindowOpacity(1.0);
     label->show();
-    // A notice still fading from an earlier save starts again.
+    // A notice still fading from an earlier command starts again.
     qDeleteAll(label->findChildren<QPropertyAnimation*>());
     auto* fade = new QPropertyAnimation(label, "windowOpacity", label);
-    fade->setDuration(kNoticeFadeMs);
+    fade->setDuration(fadeMs);
     fade->setKeyValueAt(0.5, 1.0);
     fade->setEndValue(0.0);
     QObject::connect(fade, &QPropertyAnimation::finished, label, &QWidget::hide);
     fade->start(QAbstractAnimation::DeleteWhenStopped);
-    return file;
 }
 
 void TTeacherCommands::EntryChanging() {

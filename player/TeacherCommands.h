@@ -1,9 +1,12 @@
 #pragma once
 // The teacher's commands beyond the toolbar's buttons, run from their actions in the key table:
-// the first and the last lesson, the black screen, undoing and redoing marks, saving the screen.
+// the first and the last lesson, the black screen, undoing and redoing marks, saving the screen,
+// and a shown video's commands.
 
 #include <QString>
 #include <memory>
+
+#include "VideoCommands.h"
 
 class QLabel;
 class QWidget;
@@ -36,15 +39,21 @@ class TTeacherCommands {
     QString SaveScreen();
     const QLabel& Notice() const { return *FNotice; }
 
+    // The shown video's pause, seeking and volume.
+    TVideoCommands& Video() { return FVideo; }
+
     // The player is about to show another entry: whatever covered the lesson goes.
     void EntryChanging();
 
   private:
     void Unblank();
+    // A notice at the bottom of the screen that fades away within `fadeMs`.
+    void ShowNotice(const QString& text, int fadeMs);
 
     TfrmZRPlay& FPlayer;
     std::unique_ptr<QWidget> FBlank;
     std::unique_ptr<QLabel> FNotice;
+    TVideoCommands FVideo;
     bool FVideoPausedByBlank = false;
 };
 

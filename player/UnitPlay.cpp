@@ -400,6 +400,7 @@ void TfrmZRPlay::AppMessage(const QKeyEvent& key) {
 }
 
 void TfrmZRPlay::StopCurrentContent() {
+    FTeacherCommands->Video().SetVideoShown(false);
     try {
         FLessonProgram->StopPolls();
         FFlash->SetMovie("0");
@@ -455,6 +456,7 @@ void TfrmZRPlay::PresentVideo() {
     FMediaPlayer->show();
     FMediaPlayer->setURL(QString::fromStdString(FCurrentFile));
     FMediaPlayer->setGeometry(ScreenRect());
+    FTeacherCommands->Video().SetVideoShown(true);
 }
 
 void TfrmZRPlay::PresentLessonProgram() {

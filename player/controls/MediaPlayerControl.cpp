@@ -1,13 +1,17 @@
 #include "MediaPlayerControl.h"
 
+#include <QAudio>
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QMediaDevices>
 #include <QMediaPlayer>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace kel {
@@ -24,11 +28,30 @@ void TQtMediaPlayerControls::stop() {
     FOwner.FPlayer->stop();
 }
 
+double TQtMediaPlayerControls::currentPosition() const {
+    return FOwner.FPlayer->position() / 1000.0;
+}
+
+void TQtMediaPlayerControls::setCurrentPosition(double seconds) {
+    FOwner.FPlayer->setPosition(std::llround(seconds * 1000));
+}
+
+void TQtMediaPlayerSettings::setVolume(int volume) {
+    FVolume = std::clamp(volume, 0, 100);
+    if (FOwner.FAudio)
+        ApplyTo(*FOwner.FAudio);
+}
+
+void TQtMediaPlayerSettings::ApplyTo(QAudioOutput& output) const {
+    output.setVolume(QAudio::convertVolume(FVolume / 100.0F, QAudio::LogarithmicVolumeScale,
+                                           QAudio::LinearVolumeScale));
+}
+
 // The frames are painted by the control itself, as pictures: a native video window of its own
 // sometimes stayed black when it came up with the player window, and would sit above the
 // windows the player stacks over its lessons.
 TQtMediaPlayer::TQtMediaPlayer(QWidget* parent)
-    : TMediaPlayerControl(parent), FSink(new QVideoSink(this)), FControls(*this) {
+    : TMediaPlayerControl(parent), FSink(new QVideoSink(this)), FControls(*this), FSettings(*this) {
     // Queued: the sink hands frames over from the decoding thread.
     connect(
         FSink, &QVideoSink::videoFrameChanged, this,
@@ -47,6 +70,7 @@ void TQtMediaPlayer::MakePlayer() {
     FPlayer = new QMediaPlayer(this);
     if (!QMediaDevices::audioOutputs().isEmpty()) {
         FAudio = new QAudioOutput(QMediaDevices::defaultAudioOutput(), this);
+        FSettings.ApplyTo(*FAudio);
         FPlayer->setAudioOutput(FAudio);
     }
     FPlayer->setVideoSink(FSink);
@@ -124,6 +148,10 @@ int TQtMediaPlayer::playState() const {
     }
 }
 
+double TQtMediaPlayer::currentMediaDuration() const {
+    return FPlayer->duration() / 1000.0;
+}
+
 void TQtMediaPlayer::close() {
     FUrl.clear();
     FPlayer->setSource(QUrl());
@@ -149,6 +177,22 @@ void TQtMediaPlayer::paintEvent(QPaintEvent*) {
         return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(PictureRect(), FFrame);
+}
+
+void TQtMediaPlayer::mousePressEvent(QMouseEvent* event) {
+    FPressed = event->button() == Qt::LeftButton;
+    if (!FPressed)
+        TMediaPlayerControl::mousePressEvent(event);
+}
+
+void TQtMediaPlayer::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !FPressed) {
+        TMediaPlayerControl::mouseReleaseEvent(event);
+        return;
+    }
+    FPressed = false;
+    if (rect().contains(event->position().toPoint()) && OnClick)
+        OnClick();
 }
 
 }  // namespace kel

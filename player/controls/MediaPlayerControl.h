@@ -30,9 +30,29 @@ class TQtMediaPlayerControls : public TMediaPlayerControls {
     void play() override;
     void pause() override;
     void stop() override;
+    double currentPosition() const override;
+    void setCurrentPosition(double seconds) override;
 
   private:
     const TQtMediaPlayer& FOwner;
+};
+
+// The control's "settings" object: the volume of its sound, also while there is no device.
+class TQtMediaPlayerSettings : public TMediaPlayerSettings {
+  public:
+    explicit TQtMediaPlayerSettings(TQtMediaPlayer& owner) : FOwner(owner) {}
+
+    int volume() const override { return FVolume; }
+    // Outside 0 to 100, the nearest of them.
+    void setVolume(int volume) override;
+
+  private:
+    friend class TQtMediaPlayer;
+    // Heard as the teacher expects: each step of the volume sounds as loud a change.
+    void ApplyTo(QAudioOutput& output) const;
+
+    TQtMediaPlayer& FOwner;
+    int FVolume = 100;
 };
 
 class TQtMediaPlayer : public TMediaPlayerControl {
@@ -54,6 +74,8 @@ class TQtMediaPlayer : public TMediaPlayerControl {
     void setURL(const QString& url) override;
     int playState() const override;
     TQtMediaPlayerControls& controls() override { return FControls; }
+    TQtMediaPlayerSettings& settings() override { return FSettings; }
+    double currentMediaDuration() const override;
     // Stops and lets go of the file: nothing is opened afterwards and the URL is empty.
     void close() override;
 
@@ -62,9 +84,13 @@ class TQtMediaPlayer : public TMediaPlayerControl {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    // A left button pressed and released on the control is its click.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
     friend class TQtMediaPlayerControls;
+    friend class TQtMediaPlayerSettings;
 
     // A player with an audio output on the default device when there is one.
     void MakePlayer();
@@ -75,6 +101,8 @@ class TQtMediaPlayer : public TMediaPlayerControl {
     QMediaPlayer* FPlayer = nullptr;
     QAudioOutput* FAudio = nullptr;
     TQtMediaPlayerControls FControls;
+    TQtMediaPlayerSettings FSettings;
+    bool FPressed = false;
     bool FEnableContextMenu = true;
     bool FStretchToFit = false;
     QString FUiMode = "full";

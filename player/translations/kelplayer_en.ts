@@ -143,6 +143,41 @@ As root, reinstall wine:</translation>
         <source>保存屏幕   (Ctrl+S)</source>
         <translation>Save the screen   (Ctrl+S)</translation>
     </message>
+    <message>
+        <source>暂停/播放视频   (单击视频)</source>
+        <translation>Pause/play the video   (click the video)</translation>
+    </message>
+    <message>
+        <source>视频后退 5 秒   (←)</source>
+        <translation>Video back 5 s   (←)</translation>
+    </message>
+    <message>
+        <source>视频前进 5 秒   (→)</source>
+        <translation>Video forward 5 s   (→)</translation>
+    </message>
+    <message>
+        <source>音量增大   (↑)</source>
+        <translation>Volume up   (↑)</translation>
+    </message>
+    <message>
+        <source>音量减小   (↓)</source>
+        <translation>Volume down   (↓)</translation>
+    </message>
+</context>
+<context>
+    <name>TVideoCommands</name>
+    <message>
+        <source>已暂停</source>
+        <translation>Paused</translation>
+    </message>
+    <message>
+        <source>继续播放</source>
+        <translation>Playing</translation>
+    </message>
+    <message>
+        <source>音量 %1</source>
+        <translation>Volume %1</translation>
+    </message>
 </context>
 <context>
     <name>TWebBrowserControl</name>

@@ -31,7 +31,8 @@ case_installed_files() {
         man -P cat "$page" 2>/dev/null | grep -q "^NAME" || fail "man $page shows no page"
     done
     local key keys manual
-    keys=$(grep -o 'Ctrl+[A-Z]\|Alt+F4\|Page Up\|Page Down' "$HERE/../../README.md" | sort -u)
+    local named='Ctrl+[A-Z]\|Alt+F4\|Page Up\|Page Down\|Left, Right\|Up, Down'
+    keys=$(grep -o "$named" "$HERE/../../README.md" | sort -u)
     [ "$(wc -l <<<"$keys")" -ge 4 ] || fail "the README names no keys: $keys"
     manual=$(MANWIDTH=200 man -P cat kelPlayer 2>/dev/null)
     while read -r key; do

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end cases of the teacher's keys beyond the toolbar (see lib.sh for how they run).
-# Cases: blank save_screen
+# Cases: blank save_screen video_pause
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -64,6 +64,54 @@ case_save_screen() {
     [[ $(basename "$picture") == bundle-2-*.png ]] || fail "named $(basename "$picture")"
     # The file is there as soon as its writing begins.
     wait_until "the mark and the lesson in the picture" 10 holds_mark_and_lesson "$picture"
+    expect_no_report
+    close_player || fail "the player ended with status $?"
+}
+
+# A test pattern whose gradient band scrolls with every frame, 30 s, coded as lesson videos are.
+make_moving_video() {
+    ffmpeg -v error -y -f lavfi -i "testsrc=s=320x240:r=15:d=30" -c:v msmpeg4v2 "$WORK/lessons/$1"
+}
+
+# The left part of the screen, band included, away from the notices at the bottom centre and the
+# toolbar at the right: a digest of its pixels.
+video_digest() { root_xwd | convert xwd:- -crop 380x768+0+0 +repage rgb:- | md5sum; }
+# Two screenshots a second apart: different while the video plays, equal while it is paused.
+video_moving() {
+    local before
+    before=$(video_digest)
+    sleep 1
+    [ "$(video_digest)" != "$before" ]
+}
+video_still() {
+    local before
+    before=$(video_digest)
+    sleep 1
+    [ "$(video_digest)" = "$before" ]
+}
+digest_differs() { [ "$(video_digest)" != "$1" ]; }
+# The pattern's yellow bar, right of the centre.
+pattern_shown() { is_near 576 384 FFFF00; }
+
+case_video_pause() {
+    make_moving_video clip.avi
+    build_bundle "$WORK/bundle" clip.avi
+    start_player "$WORK/bundle"
+    wait_until "the video" 30 pattern_shown
+    activate "$MAIN_TITLE"
+    wait_until "the video playing" 10 video_moving
+    xdotool mousemove 300 300 click 1
+    wait_until "the video paused by the click" 10 video_still
+    log "a click paused the video"
+    local paused
+    paused=$(video_digest)
+    xdotool key Right
+    wait_until "another picture after Right" 10 digest_differs "$paused"
+    video_still || fail "the video plays after Right"
+    log "Right moved the paused video on, which stays paused"
+    xdotool click 1
+    wait_until "the video playing again after a click" 10 video_moving
+    log "a second click played it again"
     expect_no_report
     close_player || fail "the player ended with status $?"
 }

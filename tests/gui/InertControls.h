@@ -29,7 +29,9 @@ class TInertFlash : public TFlashControl {
     int FBackgroundColor = 0xFFFFFF;
 };
 
-class TInertMediaPlayer : public TMediaPlayerControl, public TMediaPlayerControls {
+class TInertMediaPlayer : public TMediaPlayerControl,
+                          public TMediaPlayerControls,
+                          public TMediaPlayerSettings {
   public:
     using TMediaPlayerControl::TMediaPlayerControl;
 
@@ -47,6 +49,13 @@ class TInertMediaPlayer : public TMediaPlayerControl, public TMediaPlayerControl
     void play() override {}
     void pause() override {}
     void stop() override {}
+    // Kept as told, whatever the video's length.
+    double currentPosition() const override { return FPosition; }
+    void setCurrentPosition(double seconds) override { FPosition = seconds; }
+    TMediaPlayerSettings& settings() override { return *this; }
+    int volume() const override { return FVolume; }
+    void setVolume(int volume) override { FVolume = volume; }
+    double currentMediaDuration() const override { return 0; }
     void close() override { FUrl.clear(); }
 
   private:
@@ -54,6 +63,8 @@ class TInertMediaPlayer : public TMediaPlayerControl, public TMediaPlayerControl
     bool FStretchToFit = false;
     QString FUiMode = "full";
     QString FUrl;
+    double FPosition = 0;
+    int FVolume = 100;
 };
 
 class TInertBrowser : public TBrowserControl {

@@ -24,15 +24,29 @@ namespace {
 using TActionMember = TAction* const TToolbarActions::*;
 
 const std::pair<TActionMember, const char*> kActions[] = {
-    {&TToolbarActions::atPrevious, "atPrevious"}, {&TToolbarActions::atNext, "atNext"},
-    {&TToolbarActions::atWriting, "atWriting"},   {&TToolbarActions::atControl, "atControl"},
-    {&TToolbarActions::atPencil, "atPencil"},     {&TToolbarActions::atCircle, "atCircle"},
-    {&TToolbarActions::atRubber, "atRubber"},     {&TToolbarActions::atClear, "atClear"},
-    {&TToolbarActions::atVisible, "atVisible"},   {&TToolbarActions::atExit, "atExit"},
-    {&TToolbarActions::atHelp, "atHelp"},         {&TToolbarActions::atAbout, "atAbout"},
-    {&TToolbarActions::atFirst, "atFirst"},       {&TToolbarActions::atLast, "atLast"},
-    {&TToolbarActions::atBlank, "atBlank"},       {&TToolbarActions::atUndo, "atUndo"},
-    {&TToolbarActions::atRedo, "atRedo"},         {&TToolbarActions::atSaveScreen, "atSaveScreen"},
+    {&TToolbarActions::atPrevious, "atPrevious"},
+    {&TToolbarActions::atNext, "atNext"},
+    {&TToolbarActions::atWriting, "atWriting"},
+    {&TToolbarActions::atControl, "atControl"},
+    {&TToolbarActions::atPencil, "atPencil"},
+    {&TToolbarActions::atCircle, "atCircle"},
+    {&TToolbarActions::atRubber, "atRubber"},
+    {&TToolbarActions::atClear, "atClear"},
+    {&TToolbarActions::atVisible, "atVisible"},
+    {&TToolbarActions::atExit, "atExit"},
+    {&TToolbarActions::atHelp, "atHelp"},
+    {&TToolbarActions::atAbout, "atAbout"},
+    {&TToolbarActions::atFirst, "atFirst"},
+    {&TToolbarActions::atLast, "atLast"},
+    {&TToolbarActions::atBlank, "atBlank"},
+    {&TToolbarActions::atUndo, "atUndo"},
+    {&TToolbarActions::atRedo, "atRedo"},
+    {&TToolbarActions::atSaveScreen, "atSaveScreen"},
+    {&TToolbarActions::atVideoPause, "atVideoPause"},
+    {&TToolbarActions::atVideoBack, "atVideoBack"},
+    {&TToolbarActions::atVideoForward, "atVideoForward"},
+    {&TToolbarActions::atVolumeUp, "atVolumeUp"},
+    {&TToolbarActions::atVolumeDown, "atVolumeDown"},
 };
 
 std::string NameOf(TActionMember action) {

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -158,6 +159,53 @@ TEST_F(MediaPlayerControl, MakesAnAudioOutputOnlyForAListedDevice) {
     EXPECT_EQ(Control.findChild<QAudioOutput*>() != nullptr, device);
     EXPECT_EQ(Player().audioOutput() != nullptr, device);
     EXPECT_TRUE(WaitForState(TMediaPlayerControl::kPlaying)) << Control.playState();
+}
+
+// The teacher's click: the left button pressed and released on the control.
+TEST_F(MediaPlayerControl, ALeftButtonPressedAndReleasedOnTheControlIsItsClick) {
+    int clicks = 0;
+    Control.OnClick = [&] { ++clicks; };
+    QTest::mouseClick(&Control, Qt::LeftButton, {}, {100, 100});
+    EXPECT_EQ(clicks, 1);
+    QTest::mouseClick(&Control, Qt::RightButton, {}, {100, 100});
+    EXPECT_EQ(clicks, 1) << "the right button";
+    QTest::mousePress(&Control, Qt::LeftButton, {}, {100, 100});
+    QTest::mouseRelease(&Control, Qt::LeftButton, {}, {500, 100});
+    EXPECT_EQ(clicks, 1) << "released off the control";
+}
+
+TEST_F(MediaPlayerControl, KnowsTheVideosLengthAndGoesToAPositionInIt) {
+    Control.setURL(Video("lesson.avi"));
+    ASSERT_TRUE(WaitForState(TMediaPlayerControl::kPlaying)) << Control.playState();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(Control.currentMediaDuration() - 10) < 0.5; },
+                                kDeadlineMs))
+        << Control.currentMediaDuration();
+    Control.controls().pause();
+    ASSERT_TRUE(WaitForState(TQtMediaPlayer::kPaused)) << Control.playState();
+    for (double position : {6.0, 2.0}) {
+        Control.controls().setCurrentPosition(position);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return std::abs(Control.controls().currentPosition() - position) < 0.5; },
+            kDeadlineMs))
+            << position << " asked, " << Control.controls().currentPosition() << " reached";
+    }
+}
+
+// Kept within 0 to 100 and over the next video, also without a sound device; with one, the
+// audio output sounds it.
+TEST_F(MediaPlayerControl, KeepsItsVolumeWithin0To100) {
+    EXPECT_EQ(Control.settings().volume(), 100);
+    const std::pair<int, int> cases[] = {{40, 40}, {150, 100}, {-5, 0}, {0, 0}, {70, 70}};
+    for (const auto& [asked, kept] : cases) {
+        Control.settings().setVolume(asked);
+        EXPECT_EQ(Control.settings().volume(), kept) << asked;
+    }
+    Control.setURL(Video("lesson.avi"));
+    EXPECT_EQ(Control.settings().volume(), 70);
+    if (const QAudioOutput* output = Control.findChild<QAudioOutput*>()) {
+        EXPECT_GT(output->volume(), 0.0F);
+        EXPECT_LT(output->volume(), 1.0F);
+    }
 }
 
 // The video (160x90) fills the control with its proportions when stretched, keeps its own

@@ -51,8 +51,10 @@ class TTestMediaPlayer : public TInertMediaPlayer {
         ++Closes;
         TInertMediaPlayer::close();
     }
+    double currentMediaDuration() const override { return Duration; }
 
     int State = 0;
+    double Duration = 0;
     bool PlayStateFails = false;
     int Stops = 0;
     int Closes = 0;
