@@ -112,6 +112,14 @@ case_video_pause() {
     xdotool click 1
     wait_until "the video playing again after a click" 10 video_moving
     log "a second click played it again"
+    # With a drawing tool chosen the overlay takes the click: a dot, and the video plays on.
+    xdotool key ctrl+x
+    sleep 0.5
+    xdotool click 1
+    wait_until "the pen's dot" 10 is_colour 300 300 $RED
+    sleep 1
+    video_moving || fail "a click with the pen chosen paused the video"
+    log "with the pen chosen a click draws and the video plays on"
     expect_no_report
     close_player || fail "the player ended with status $?"
 }
