@@ -263,14 +263,14 @@ cleanup() {
 # in_weston COMMAND...: runs COMMAND in a Wayland session of its own: weston with its headless
 # backend, its pixman renderer (so that weston-screenshooter can read the output, which --debug
 # allows), its desktop shell and XWayland, whose display becomes DISPLAY. weston is the window
-# manager of XWayland's windows.
+# manager of XWayland's windows; what it does with them (its "xwm-wm-x11" log) is in weston.log.
 in_weston() {
     export XDG_RUNTIME_DIR=$WORK/runtime XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=kel-e2e-$$
     mkdir -m 700 -p "$XDG_RUNTIME_DIR"
     local size=${E2E_SCREEN:-1024x768}
     weston --backend=headless-backend.so --use-pixman --width="${size%x*}" --height="${size#*x}" \
         --xwayland --socket="$WAYLAND_DISPLAY" --idle-time=0 --debug --log="$WORK/weston.log" \
-        >"$WORK/weston.err" 2>&1 &
+        --logger-scopes=log,xwm-wm-x11 >"$WORK/weston.err" 2>&1 &
     local weston=$! status=0
     if ! wait_for "XWayland's display" 20 grep -q 'xserver listening on display' "$WORK/weston.log"; then
         kill $weston
