@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QStackedLayout>
 #include <QTimer>
@@ -11,6 +10,7 @@
 
 #include "Common.h"
 #include "ContentType.h"
+#include "FlashLesson.h"
 #include "GeneralErrorReport.h"
 #include "HelpViewer.h"
 #include "KeyTable.h"
@@ -33,11 +33,9 @@ namespace kel {
 
 namespace {
 
-const char kFlvPlayerMovie[] = "flvPlayer.swf";
 const char kNoWritingStyle[] = "动画";
 constexpr int kWritingLowered = 2;
 constexpr int kWritingRaised = 14;
-constexpr int kReadyStateComplete = 4;
 // From the window's first drawing to warming the lesson controls: the window manager has made
 // the window full-screen and the first lesson is drawn, before the engine's start holds up the
 // user interface for a moment.
@@ -55,10 +53,6 @@ class TBusyCursor {
 
 QRect ScreenRect() {
     return QRect(QPoint(0, 0), platform::PrimaryScreenGeometry().size());
-}
-
-bool FileExists(const std::string& path) {
-    return QFileInfo::exists(QString::fromStdString(path));
 }
 
 QFont PixelFont(const char* family, int pixels) {
@@ -124,12 +118,7 @@ void TfrmZRPlay::BuildLayout() {
     FLessonProgram = std::make_unique<TLessonProgramRun>(
         FSetup.LessonPrograms ? FSetup.LessonPrograms : DefaultLessonHost(WorkFolder()),
         *FFlashPanel, *this);
-    FFlash->OnReadyStateChange = [this](int newState) {
-        RunGuarded([&] { FlashReadyStateChange(newState); });
-    };
-    FFlash->OnFSCommand = [this](const QString& command, const QString& args) {
-        RunGuarded([&] { FlashFSCommand(command, args); });
-    };
+    FFlashLesson = std::make_unique<TFlashLesson>(*FFlashPanel, *FFlash, WorkFolder());
 }
 
 void TfrmZRPlay::FormCreate() {
@@ -403,8 +392,7 @@ void TfrmZRPlay::StopCurrentContent() {
     FTeacherCommands->Video().SetVideoShown(false);
     try {
         FLessonProgram->StopPolls();
-        FFlash->SetMovie("0");
-        FFlash->hide();
+        FFlashLesson->StopMovie();
         FImage->hide();
         if (TMediaPlayerControl::Playing(FMediaPlayer->playState())) {
             FMediaPlayer->controls().stop();
@@ -437,11 +425,7 @@ void TfrmZRPlay::PresentCurrentFile() {
 }
 
 void TfrmZRPlay::PresentFlash() {
-    FFlashPanel->raise();
-    FFlash->show();
-    FFlash->SetMovie(QString::fromStdString(FCurrentFile));
-    ApplyMovieBackground(*FFlash);
-    AdjustLessonMovie(*FFlash);
+    FFlashLesson->PresentFlash(FCurrentFile);
 }
 
 void TfrmZRPlay::PresentPicture() {
@@ -470,26 +454,7 @@ void TfrmZRPlay::PresentBrowser() {
 }
 
 void TfrmZRPlay::PresentFlashVideo() {
-    FFlvFile = FCurrentFile;
-    FFlashPanel->raise();
-    FFlash->show();
-    FFlash->SetMovie(QString::fromStdString(FCurrentFile));
-    const std::string player = WorkFolder() + kFlvPlayerMovie;
-    if (!FileExists(player))
-        ResourceToFile("flv", "FLASH", player);
-    FFlash->SetMovie(QString::fromStdString(player));
-    ApplyMovieBackground(*FFlash);
-    AdjustLessonMovie(*FFlash);
-}
-
-void TfrmZRPlay::FlashReadyStateChange(int newState) {
-    if (newState == kReadyStateComplete)
-        AdjustLessonMovie(*FFlash);
-}
-
-void TfrmZRPlay::FlashFSCommand(const QString& command, const QString& args) {
-    if (command == "flvplay" && args == "flvplay")
-        FFlash->SetVariable("_root.movieq", QString::fromStdString(FFlvFile));
+    FFlashLesson->PresentFlashVideo(FCurrentFile);
 }
 
 }  // namespace kel

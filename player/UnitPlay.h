@@ -19,6 +19,7 @@ class QKeyEvent;
 
 namespace kel {
 
+class TFlashLesson;
 class TImageView;
 class TLessonProgramRun;
 class TPanel;
@@ -132,8 +133,6 @@ class TfrmZRPlay : public QWidget, public TPlayerCommands {
     // Warms the controls that lessons of the catalogue will need (the web engine takes about a
     // second to start), so the first such lesson comes as fast as a later one.
     void WarmUpLessonControls();
-    void FlashReadyStateChange(int newState);
-    void FlashFSCommand(const QString& command, const QString& args);
 
     TPlayerSetup FSetup;
 
@@ -145,6 +144,8 @@ class TfrmZRPlay : public QWidget, public TPlayerCommands {
     TImageView* FImage = nullptr;
     TPanel* FFlashPanel = nullptr;
     TFlashControl* FFlash = nullptr;
+    // The Flash movies and Flash video shown in pnlFlash.
+    std::unique_ptr<TFlashLesson> FFlashLesson;
     // The lesson program of the shown entry: its polls, its watch, its end.
     std::unique_ptr<TLessonProgramRun> FLessonProgram;
     // Declared first of the tool windows, so that it is freed last.
@@ -159,7 +160,6 @@ class TfrmZRPlay : public QWidget, public TPlayerCommands {
     TLessonSession FSession;
     // The current entry's file as the presenters show it.
     std::string FCurrentFile;
-    std::string FFlvFile;
 
     bool FShown = false;
     bool FWarmUpScheduled = false;
