@@ -16,6 +16,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 readonly TOOLBAR_TITLE="工具栏"
 readonly OVERLAY_NAME="kelPlayer annotation overlay"
 readonly SURFACE_NAME="kelPlayer annotation surface"
+# The toolbar's "next" button, on the screen.
+readonly BUTTON_X=1001 NEXT_Y=213
 
 # output_shot NAME: the compositor's output into $WORK/NAME.png.
 output_shot() {
@@ -145,6 +147,13 @@ case_lesson() {
     xdotool key Prior
     shows_lesson $RED first-again
     log "Page Down and Page Up step through the lessons"
+
+    # XWayland gives the pointer's input to the topmost X window: a click on the toolbar's
+    # "next" button steps the lesson, seen or not.
+    pointer_to $BUTTON_X $NEXT_Y
+    xdotool click 1
+    shows_lesson $GREEN clicked
+    log "a click on the toolbar's next button steps the lesson"
     kill "$PLAYER_PID"
     wait "$PLAYER_PID" 2>/dev/null || true
     PLAYER_PID=""
