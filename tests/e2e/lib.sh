@@ -32,7 +32,11 @@ root_xwd() {
 
 fail() {
     echo "FAIL [$CASE]: $*" >&2
-    if [ -n "${DISPLAY:-}" ]; then
+    if [ -n "${DISPLAY:-}" ] && [ "${E2E_SESSION:-x11}" = wayland ]; then
+        echo "player ${PLAYER_PID:-none}" \
+            "$(kill -0 "${PLAYER_PID:-0}" 2>/dev/null && echo running || echo "not running")" >&2
+        output_shot failure 2>/dev/null && echo "screenshot: $WORK/failure.png" >&2
+    elif [ -n "${DISPLAY:-}" ]; then
         echo "centre colour $(colour_at 512 384 2>&1); player ${PLAYER_PID:-none}" \
             "$(kill -0 "${PLAYER_PID:-0}" 2>/dev/null && echo running || echo "not running")" >&2
         root_xwd | convert xwd:- png:"$WORK/failure.png" 2>/dev/null &&
@@ -282,6 +286,16 @@ in_weston() {
     kill $weston
     wait $weston || true
     return $status
+}
+
+# output_shot NAME: in the Wayland session, the compositor's output into $WORK/NAME.png (XWayland's
+# root holds no picture).
+output_shot() {
+    local dir=$WORK/shots
+    mkdir -p "$dir"
+    rm -f "$dir"/wayland-screenshot-*.png
+    (cd "$dir" && timeout 20 weston-screenshooter) || return 1
+    mv "$dir"/wayland-screenshot-*.png "$WORK/$1.png"
 }
 
 e2e_main() {

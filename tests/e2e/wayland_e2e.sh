@@ -19,15 +19,6 @@ readonly SURFACE_NAME="kelPlayer annotation surface"
 # The toolbar's "next" button, on the screen.
 readonly BUTTON_X=1001 NEXT_Y=213
 
-# output_shot NAME: the compositor's output into $WORK/NAME.png.
-output_shot() {
-    local dir=$WORK/shots
-    mkdir -p "$dir"
-    rm -f "$dir"/wayland-screenshot-*.png
-    (cd "$dir" && timeout 20 weston-screenshooter) || return 1
-    mv "$dir"/wayland-screenshot-*.png "$WORK/$1.png"
-}
-
 # pixel PNG X Y: the colour there as RRGGBB.
 pixel() { convert "$1" -format "%[hex:u.p{$2,$3}]" info: | cut -c1-6; }
 
