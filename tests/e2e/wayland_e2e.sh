@@ -48,7 +48,7 @@ has_x_window() { x_window "$1" >/dev/null; }
 player_window_state() {
     local w
     w=$(x_window "$MAIN_TITLE") || { echo "no player window"; return 0; }
-    echo "the player's window $(xwininfo -id "$w" | awk '/-geometry/ {print $2}'),"\
+    echo "the player's window $(xwininfo -id "$w" | awk '/-geometry/ {print $2}')," \
         "$(xprop -id "$w" _NET_WM_STATE)"
 }
 
