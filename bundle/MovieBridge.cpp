@@ -6,6 +6,7 @@
 #include "Error.h"
 #include "FlashInfo.h"
 #include "Inflate.h"
+#include "SwfBytes.h"
 
 namespace kel {
 
@@ -25,72 +26,38 @@ constexpr uint8_t kActionGetUrl = 0x83;
 constexpr uint8_t kActionPush = 0x96;
 constexpr uint8_t kActionIf = 0x9D;
 
-class Bytes {
-  public:
-    void U8(uint8_t value) { FOut.push_back(value); }
-    void U16(uint16_t value) {
-        U8(static_cast<uint8_t>(value));
-        U8(static_cast<uint8_t>(value >> 8));
-    }
-    void U32(uint32_t value) {
-        U16(static_cast<uint16_t>(value));
-        U16(static_cast<uint16_t>(value >> 16));
-    }
-    void String(std::string_view text) {
-        FOut.insert(FOut.end(), text.begin(), text.end());
-        U8(0);
-    }
-    void Append(std::span<const uint8_t> bytes) {
-        FOut.insert(FOut.end(), bytes.begin(), bytes.end());
-    }
-    // An action with a body: code, body length, body.
-    void Action(uint8_t code, const Bytes& body) {
-        U8(code);
-        U16(static_cast<uint16_t>(body.FOut.size()));
-        Append(body.FOut);
-    }
-    std::vector<uint8_t>& Out() { return FOut; }
-
-  private:
-    std::vector<uint8_t> FOut;
-};
-
-Bytes PushString(std::string_view text) {
-    Bytes push;
+void PushString(SwfBytes& out, std::string_view text) {
+    SwfBytes push;
     push.U8(0);  // string
     push.String(text);
-    Bytes action;
-    action.Action(kActionPush, push);
-    return action;
+    out.Action(kActionPush, push.Bytes());
 }
 
 // if (typeof(_levelN) != "movieclip") loadMovieNum(url, N), in actions every AVM1 version runs.
 std::vector<uint8_t> LoaderActions(std::string_view bridgeUrl) {
     const std::string level = "_level" + std::to_string(kBridgeLevel);
-    Bytes load;
-    Bytes getUrl;
+    SwfBytes load;
+    SwfBytes getUrl;
     getUrl.String(bridgeUrl);
     getUrl.String(level);
-    load.Action(kActionGetUrl, getUrl);
+    load.Action(kActionGetUrl, getUrl.Bytes());
 
-    Bytes out;
-    out.Append(PushString(level).Out());
+    SwfBytes out;
+    PushString(out, level);
     out.U8(kActionGetVariable);
     out.U8(kActionTypeOf);
-    out.Append(PushString("movieclip").Out());
+    PushString(out, "movieclip");
     out.U8(kActionStringEquals);
-    Bytes skip;
-    skip.U16(static_cast<uint16_t>(load.Out().size()));
-    out.Action(kActionIf, skip);
-    out.Append(load.Out());
+    SwfBytes skip;
+    skip.U16(static_cast<uint16_t>(load.Bytes().size()));
+    out.Action(kActionIf, skip.Bytes());
+    out.Append(load.Bytes());
     out.U8(kActionEnd);
 
-    Bytes tag;
-    const size_t length = out.Out().size();
-    tag.U16(static_cast<uint16_t>(kSwfTagDoAction << 6 | 0x3F));
-    tag.U32(static_cast<uint32_t>(length));
-    tag.Append(out.Out());
-    return std::move(tag.Out());
+    SwfBytes tag;
+    tag.TagHeader(kSwfTagDoAction, out.Bytes().size(), true);
+    tag.Append(out.Bytes());
+    return std::move(tag.Bytes());
 }
 
 // The inflated body of a plain or compressed movie, or nullopt.
@@ -173,14 +140,14 @@ std::optional<std::vector<uint8_t>> AddBridgeLoader(std::span<const uint8_t> mov
     if (length > UINT32_MAX)
         return std::nullopt;
 
-    Bytes out;
+    SwfBytes out;
     for (const uint8_t byte : {uint8_t{'F'}, uint8_t{'W'}, uint8_t{'S'}, movie[3]})
         out.U8(byte);
     out.U32(static_cast<uint32_t>(length));
     out.Append(std::span(*body).first(*at));
     out.Append(loader);
     out.Append(std::span(*body).subspan(*at));
-    return std::move(out.Out());
+    return std::move(out.Bytes());
 }
 
 std::string BridgeTarget(std::string_view target) {

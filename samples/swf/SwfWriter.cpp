@@ -11,14 +11,12 @@
 
 #include "Error.h"
 #include "FlashInfo.h"
+#include "SwfBytes.h"
 
 namespace kel::swf {
 
 namespace {
 
-// A tag body this long or longer needs the long tag header (the short one's length field is 6
-// bits, and 0x3F there announces a 32-bit length).
-constexpr size_t kLongTagLength = 0x3F;
 // The largest coordinate in twips the writer puts into a rectangle, whose fields hold up to
 // 31 bits.
 constexpr int64_t kMaxTwips = (int64_t{1} << 30) - 1;
@@ -82,67 +80,8 @@ int SignedBits(int64_t value) {
     return std::bit_width(magnitude) + 1;
 }
 
-// Bytes written front to back; bit fields most significant bit first, and every byte-sized
-// field starts on a byte boundary.
-class Buffer {
-  public:
-    void Bits(uint32_t value, int count) {
-        for (int i = count - 1; i >= 0; --i) {
-            if (FFreeBits == 0) {
-                FBytes.push_back(0);
-                FFreeBits = 8;
-            }
-            --FFreeBits;
-            if (value >> i & 1)
-                FBytes.back() |= static_cast<uint8_t>(1 << FFreeBits);
-        }
-    }
-    void SignedBits(int64_t value, int count) { Bits(static_cast<uint32_t>(value), count); }
-    // The next field starts on a byte boundary.
-    void Align() { FFreeBits = 0; }
-
-    void U8(uint8_t value) {
-        FFreeBits = 0;
-        FBytes.push_back(value);
-    }
-    void U16(uint16_t value) {
-        U8(static_cast<uint8_t>(value));
-        U8(static_cast<uint8_t>(value >> 8));
-    }
-    void U32(uint32_t value) {
-        U16(static_cast<uint16_t>(value));
-        U16(static_cast<uint16_t>(value >> 16));
-    }
-    void Raw(std::string_view bytes) {
-        for (char c : bytes)
-            U8(static_cast<uint8_t>(c));
-    }
-    // A NUL-terminated string.
-    void String(std::string_view text) {
-        Raw(text);
-        U8(0);
-    }
-    void Float(float value) { U32(std::bit_cast<uint32_t>(value)); }
-    void Rgb(uint32_t color) {
-        U8(static_cast<uint8_t>(color >> 16));
-        U8(static_cast<uint8_t>(color >> 8));
-        U8(static_cast<uint8_t>(color));
-    }
-    void Append(const std::vector<uint8_t>& bytes) {
-        FFreeBits = 0;
-        FBytes.insert(FBytes.end(), bytes.begin(), bytes.end());
-    }
-
-    const std::vector<uint8_t>& Bytes() const { return FBytes; }
-    std::vector<uint8_t>& Bytes() { return FBytes; }
-
-  private:
-    std::vector<uint8_t> FBytes;
-    int FFreeBits = 0;  // unused low bits of the last byte
-};
-
 // A RECT from (xMin, yMin) to (xMax, yMax), in twips.
-void WriteRect(Buffer& out, int64_t xMin, int64_t xMax, int64_t yMin, int64_t yMax) {
+void WriteRect(SwfBytes& out, int64_t xMin, int64_t xMax, int64_t yMin, int64_t yMax) {
     int bits = 1;
     for (int64_t value : {xMin, xMax, yMin, yMax})
         bits = std::max(bits, SignedBits(value));
@@ -153,7 +92,7 @@ void WriteRect(Buffer& out, int64_t xMin, int64_t xMax, int64_t yMin, int64_t yM
 }
 
 // A MATRIX that only moves, by (x, y) twips.
-void WriteTranslation(Buffer& out, int64_t x, int64_t y) {
+void WriteTranslation(SwfBytes& out, int64_t x, int64_t y) {
     const int bits = std::max(SignedBits(x), SignedBits(y));
     out.Bits(0, 2);  // no scale, no rotation
     out.Bits(bits, 5);
@@ -162,7 +101,7 @@ void WriteTranslation(Buffer& out, int64_t x, int64_t y) {
 }
 
 // A MATRIX that scales both axes by `scale` and moves by (x, y) twips.
-void WriteScaleTranslation(Buffer& out, double scale, int64_t x, int64_t y) {
+void WriteScaleTranslation(SwfBytes& out, double scale, int64_t x, int64_t y) {
     const int64_t fixed = std::llround(scale * 65536);  // 16.16 fixed point
     const int scaleBits = SignedBits(fixed);
     out.Bits(1, 1);
@@ -185,15 +124,8 @@ int WrappedPosition(int start, int delta, int frame, int size, int stage) {
     return static_cast<int>(((moved % span) + span) % span - size);
 }
 
-void WriteTag(Buffer& out, TagCode code, const Buffer& body) {
-    const size_t length = body.Bytes().size();
-    const auto head = static_cast<uint16_t>(static_cast<uint16_t>(code) << 6);
-    if (length < kLongTagLength) {
-        out.U16(static_cast<uint16_t>(head | length));
-    } else {
-        out.U16(static_cast<uint16_t>(head | kLongTagLength));
-        out.U32(static_cast<uint32_t>(length));
-    }
+void WriteTag(SwfBytes& out, TagCode code, const SwfBytes& body) {
+    out.TagHeader(static_cast<uint16_t>(code), body.Bytes().size());
     out.Append(body.Bytes());
 }
 
@@ -274,7 +206,7 @@ class MovieWriter {
         FOut.U16(static_cast<uint16_t>(FMovie.Frames));
         FileAttributesAndMetadata();
         // First, so that the colour lies within the body's head that players read it from.
-        Buffer background;
+        SwfBytes background;
         background.Rgb(FMovie.Background);
         WriteTag(FOut, TagCode::SetBackgroundColor, background);
 
@@ -330,7 +262,7 @@ class MovieWriter {
         const int64_t height = int64_t{rect.Height} * kTwipsPerPixel;
         const uint16_t id = NewId();
 
-        Buffer body;
+        SwfBytes body;
         body.U16(id);
         WriteRect(body, 0, width, 0, height);
         body.U8(1);  // one fill style: solid
@@ -342,7 +274,7 @@ class MovieWriter {
     }
 
     // No line styles, and the outline of a rectangle of fill style 1 from (0, 0) clockwise.
-    static void RectangleOutline(Buffer& body, int64_t width, int64_t height) {
+    static void RectangleOutline(SwfBytes& body, int64_t width, int64_t height) {
         body.U8(0);       // no line styles
         body.Bits(1, 4);  // fill style index bits
         body.Bits(0, 4);  // line style index bits
@@ -396,7 +328,7 @@ class MovieWriter {
         const int64_t height = int64_t{rect.Height} * kTwipsPerPixel;
         const uint16_t id = NewId();
 
-        Buffer body;
+        SwfBytes body;
         body.U16(id);
         WriteRect(body, 0, width, 0, height);
         if (focal) {
@@ -432,7 +364,7 @@ class MovieWriter {
             const GradientRect* rect = FPlacements[i].Gradient;
             if (!rect || (rect->DX == 0 && rect->DY == 0))
                 continue;
-            Buffer body;
+            SwfBytes body;
             body.U8(kMoveFlags);
             body.U16(static_cast<uint16_t>(i + 1));
             const int x = WrappedPosition(rect->X, rect->DX, frame, rect->Width, FMovie.Width);
@@ -443,7 +375,7 @@ class MovieWriter {
     }
 
     // A horizontal (dy 0) or vertical edge.
-    static void StraightEdge(Buffer& body, int64_t dx, int64_t dy) {
+    static void StraightEdge(SwfBytes& body, int64_t dx, int64_t dy) {
         const bool vertical = dx == 0;
         const int64_t delta = vertical ? dy : dx;
         const int bits = std::max(2, SignedBits(delta));
@@ -462,7 +394,7 @@ class MovieWriter {
             throw Error(Format("font name \"%s\" must be 1 to 255 bytes long", name.c_str()));
         CodePoints(name, "font name");
         const uint16_t id = NewId();
-        Buffer body;
+        SwfBytes body;
         body.U16(id);
         body.U8(kFontWideCodes);
         body.U8(0);  // no language
@@ -485,7 +417,7 @@ class MovieWriter {
             throw Error(Format("text of %zu characters is too long", characters));
         const uint16_t id = NewId();
 
-        Buffer body;
+        SwfBytes body;
         body.U16(id);
         WriteRect(body, 0, width, 0, TextFieldHeightTwips(text));
         body.U8(kEditTextFlags1);
@@ -501,11 +433,11 @@ class MovieWriter {
         FPlacements.push_back({id, text.X, text.Y, {}});
     }
 
-    static void PlaceObject(Buffer& out, uint16_t depth, const Placement& placement) {
+    static void PlaceObject(SwfBytes& out, uint16_t depth, const Placement& placement) {
         const ColorMatrix* filter = placement.Gradient && placement.Gradient->Filter
                                         ? &*placement.Gradient->Filter
                                         : nullptr;
-        Buffer body;
+        SwfBytes body;
         body.U8(placement.Name.empty() ? kPlaceFlags : kPlaceFlags | kPlaceHasName);
         if (filter)
             body.U8(kPlaceHasFilterList);
@@ -538,7 +470,7 @@ class MovieWriter {
     void FileAttributesAndMetadata() {
         if (!FMovie.Avm2 && FMovie.MetadataSize == 0)
             return;
-        Buffer attributes;
+        SwfBytes attributes;
         attributes.U8((FMovie.Avm2 ? kActionScript3 : 0) |
                       (FMovie.MetadataSize > 0 ? kHasMetadata : 0));
         attributes.U8(0);
@@ -548,7 +480,7 @@ class MovieWriter {
             return;
         std::string text = "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"/>";
         text.resize(std::max(text.size(), FMovie.MetadataSize - 1), ' ');
-        Buffer metadata;
+        SwfBytes metadata;
         metadata.String(text);
         WriteTag(FOut, TagCode::Metadata, metadata);
     }
@@ -566,7 +498,7 @@ class MovieWriter {
         for (const Clip& child : clip.Clips)
             inner.push_back(DefineClip(child));
         const uint16_t id = NewId();
-        Buffer body;
+        SwfBytes body;
         body.U16(id);
         body.U16(1);  // frame count
         for (size_t i = 0; i < rects.size(); ++i)
@@ -578,7 +510,8 @@ class MovieWriter {
         return {id, clip.X, clip.Y, clip.Name};
     }
 
-    static void PlaceClips(Buffer& out, uint16_t firstDepth, const std::vector<Placement>& clips) {
+    static void PlaceClips(SwfBytes& out, uint16_t firstDepth,
+                           const std::vector<Placement>& clips) {
         for (size_t i = 0; i < clips.size(); ++i)
             PlaceObject(out, static_cast<uint16_t>(firstDepth + i), clips[i]);
     }
@@ -586,19 +519,18 @@ class MovieWriter {
     // The actions and FSCommands, then a stop in a movie of one frame, which would otherwise loop
     // and send them again and again.
     void DoAction() {
-        Buffer body;
+        SwfBytes body;
         body.Append(FMovie.FrameActions.Bytes());
         for (const FsCommand& command : FMovie.FsCommands) {
             const std::string url = "FSCommand:" + command.Command;
             CodePoints(url, "FSCommand");
             CodePoints(command.Args, "FSCommand argument string");
-            const size_t length = url.size() + 1 + command.Args.size() + 1;
-            if (length > 0xFFFF)
+            SwfBytes getUrl;
+            getUrl.String(url);
+            getUrl.String(command.Args);
+            if (getUrl.Bytes().size() > 0xFFFF)
                 throw Error(Format("FSCommand \"%s\" is too long", command.Command.c_str()));
-            body.U8(kActionGetUrl);
-            body.U16(static_cast<uint16_t>(length));
-            body.String(url);
-            body.String(command.Args);
+            body.Action(kActionGetUrl, getUrl.Bytes());
         }
         if (FMovie.Frames == 1)
             body.U8(kActionStop);
@@ -617,13 +549,13 @@ class MovieWriter {
             return;
         std::string label = "frame";
         label.resize(std::max(label.size(), kHeadSize - size - kLabelOverhead), '_');
-        Buffer body;
+        SwfBytes body;
         body.String(label);
         WriteTag(FOut, TagCode::FrameLabel, body);
     }
 
     const Movie& FMovie;
-    Buffer FOut;
+    SwfBytes FOut;
     uint16_t FLastId = 0;
     std::map<std::string, uint16_t> FFonts;
     std::vector<Placement> FPlacements;
@@ -641,23 +573,18 @@ std::vector<uint8_t> Compress(const std::vector<uint8_t>& data) {
 }  // namespace
 
 Actions& Actions::Op(uint8_t code) {
-    FBytes.push_back(code);
+    FBytes.U8(code);
     return *this;
 }
 
 Actions& Actions::Record(uint8_t code, const std::vector<uint8_t>& body) {
-    if (body.size() > 0xFFFF)
-        throw Error(Format("action 0x%02X is too long", code));
-    FBytes.push_back(code);
-    FBytes.push_back(static_cast<uint8_t>(body.size()));
-    FBytes.push_back(static_cast<uint8_t>(body.size() >> 8));
-    FBytes.insert(FBytes.end(), body.begin(), body.end());
+    FBytes.Action(code, body);
     return *this;
 }
 
 Actions& Actions::PushString(std::string_view text) {
     CodePoints(text, "pushed string");
-    Buffer body;
+    SwfBytes body;
     body.U8(kPushString);
     body.String(text);
     return Record(kActionPush, body.Bytes());
@@ -666,7 +593,7 @@ Actions& Actions::PushString(std::string_view text) {
 Actions& Actions::PushNumber(double value) {
     // A double is stored as its two 32-bit halves, the high one first, each little-endian.
     const auto bits = std::bit_cast<uint64_t>(value);
-    Buffer body;
+    SwfBytes body;
     body.U8(kPushDouble);
     body.U32(static_cast<uint32_t>(bits >> 32));
     body.U32(static_cast<uint32_t>(bits));
@@ -711,24 +638,24 @@ Actions& Actions::Return() {
 
 Actions& Actions::DefineFunction(std::initializer_list<std::string_view> params,
                                  const Actions& body) {
-    if (body.FBytes.size() > 0xFFFF)
+    if (body.Bytes().size() > 0xFFFF)
         throw Error("a function body is too long");
-    Buffer head;
+    SwfBytes head;
     head.String("");  // anonymous
     head.U16(static_cast<uint16_t>(params.size()));
     for (std::string_view param : params) {
         CodePoints(param, "parameter name");
         head.String(param);
     }
-    head.U16(static_cast<uint16_t>(body.FBytes.size()));
+    head.U16(static_cast<uint16_t>(body.Bytes().size()));
     Record(kActionDefineFunction, head.Bytes());
-    FBytes.insert(FBytes.end(), body.FBytes.begin(), body.FBytes.end());
+    FBytes.Append(body.Bytes());
     return *this;
 }
 
 std::vector<uint8_t> WriteMovie(const Movie& movie, bool compress) {
     const std::vector<uint8_t> body = MovieWriter(movie).Body();
-    Buffer out;
+    SwfBytes out;
     out.Raw(compress ? "CWS" : "FWS");
     out.U8(movie.Version);
     out.U32(static_cast<uint32_t>(8 + body.size()));  // the inflated length for "CWS"

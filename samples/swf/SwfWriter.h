@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "SwfBytes.h"
+
 namespace kel::swf {
 
 constexpr uint8_t kVersion = 8;
@@ -135,13 +137,13 @@ class Actions {
     // An anonymous function (left on the stack) with these parameters and this body.
     Actions& DefineFunction(std::initializer_list<std::string_view> params, const Actions& body);
 
-    const std::vector<uint8_t>& Bytes() const { return FBytes; }
+    const std::vector<uint8_t>& Bytes() const { return FBytes.Bytes(); }
 
   private:
     Actions& Op(uint8_t code);
     Actions& Record(uint8_t code, const std::vector<uint8_t>& body);
 
-    std::vector<uint8_t> FBytes;
+    SwfBytes FBytes;
 };
 
 struct Movie {

@@ -83,6 +83,23 @@ class Arguments {
         return value;
     }
 
+    // The X Y W H of `option` ("--rect X" ...), into `box`.
+    template <typename Box>
+    void Bounds(const std::string& option, Box& box) {
+        box.X = Int((option + " X").c_str());
+        box.Y = Int((option + " Y").c_str());
+        box.Width = Int((option + " W").c_str());
+        box.Height = Int((option + " H").c_str());
+    }
+
+    // X Y W H RRGGBB.
+    kel::swf::Rect Rect(const std::string& option) {
+        kel::swf::Rect rect;
+        Bounds(option, rect);
+        rect.Color = Color((option + " colour").c_str());
+        return rect;
+    }
+
     // "linear", "radial" or "focal:F".
     void GradientKind(const char* what, kel::swf::GradientRect& rect) {
         const std::string text = Text(what);
@@ -211,21 +228,13 @@ Options Parse(Arguments& args) {
         } else if (arg == "--fps") {
             options.Movie.FrameRate = args.Number("--fps");
         } else if (arg == "--rect") {
-            kel::swf::Rect& rect = options.Movie.Rects.emplace_back();
-            rect.X = args.Int("--rect X");
-            rect.Y = args.Int("--rect Y");
-            rect.Width = args.Int("--rect W");
-            rect.Height = args.Int("--rect H");
-            rect.Color = args.Color("--rect colour");
+            options.Movie.Rects.push_back(args.Rect("--rect"));
         } else if (arg == "--frames") {
             options.Movie.Frames = args.Int("--frames");
         } else if (arg == "--gradient") {
             kel::swf::GradientRect& rect = options.Movie.Gradients.emplace_back();
             args.GradientKind("--gradient KIND", rect);
-            rect.X = args.Int("--gradient X");
-            rect.Y = args.Int("--gradient Y");
-            rect.Width = args.Int("--gradient W");
-            rect.Height = args.Int("--gradient H");
+            args.Bounds("--gradient", rect);
             rect.Radius = args.Int("--gradient RADIUS");
             rect.Stops = args.Stops("--gradient STOPS");
         } else if (arg == "--filter" || arg == "--move") {
@@ -269,12 +278,7 @@ Options Parse(Arguments& args) {
         } else if (arg == "--clip-rect") {
             kel::swf::Clip& clip =
                 ClipAt(options.Movie.Clips, args.Text("--clip-rect PATH"), false);
-            kel::swf::Rect& rect = clip.Rects.emplace_back();
-            rect.X = args.Int("--clip-rect X");
-            rect.Y = args.Int("--clip-rect Y");
-            rect.Width = args.Int("--clip-rect W");
-            rect.Height = args.Int("--clip-rect H");
-            rect.Color = args.Color("--clip-rect colour");
+            clip.Rects.push_back(args.Rect("--clip-rect"));
         } else if (arg == "--set-property") {
             const std::string target = args.Text("--set-property TARGET");
             const int index = args.Int("--set-property INDEX");
