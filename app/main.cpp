@@ -17,6 +17,8 @@
 #include "GeneralErrorReport.h"
 #include "InputFile.h"
 #include "QtTranslations.h"
+#include "Remembered.h"
+#include "Screen.h"
 #include "Session.h"
 #include "Trailer.h"
 #include "UnitPlay.h"
@@ -192,6 +194,9 @@ int main(int argc, char** argv) {
                 player->ChangeBundle(other);
         });
     });
+
+    // The screen the player was last put on, or the primary one when it is not there now.
+    kel::platform::SetPlayerScreen(kel::platform::ScreenNamed(kel::remembered::PlayerScreen()));
 
     const QString tempDir = QString::fromStdString(kel::TempDir());
     kel::TLessonWeb web(

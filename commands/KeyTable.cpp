@@ -26,6 +26,7 @@ constexpr TKeyBinding kKeys[] = {
     {Qt::Key_Right, false, &TToolbarActions::atVideoForward},
     {Qt::Key_Up, false, &TToolbarActions::atVolumeUp},
     {Qt::Key_Down, false, &TToolbarActions::atVolumeDown},
+    {Qt::Key_P, true, &TToolbarActions::atProjector},
 };
 
 }  // namespace

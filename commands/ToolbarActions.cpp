@@ -73,6 +73,8 @@ TToolbarActions::TToolbarActions(QObject* owner)
           new TAction(QCoreApplication::translate("TToolbarActions", "音量增大   (↑)"), -1, owner)),
       atVolumeDown(
           new TAction(QCoreApplication::translate("TToolbarActions", "音量减小   (↓)"), -1, owner)),
+      atProjector(new TAction(
+          QCoreApplication::translate("TToolbarActions", "移到下一个屏幕   (Ctrl+P)"), -1, owner)),
       FModeGroup(new QActionGroup(owner)) {
     atPrevious->setEnabled(false);
     atFirst->setEnabled(false);

@@ -91,6 +91,8 @@ class TToolbarActions {
     TAction* const atVideoForward;
     TAction* const atVolumeUp;
     TAction* const atVolumeDown;
+    // The player with its tools moved to the next screen.
+    TAction* const atProjector;
 
   protected:
     // The actions are children of the toolbar window.

@@ -7,12 +7,15 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QWidget>
 
 #include "Error.h"
 
 #include "LessonControls.h"
+#include "Remembered.h"
+#include "Screen.h"
 #include "ToolbarActions.h"
 #include "UnitPlay.h"
 #include "UnitToolbar.h"
@@ -81,6 +84,7 @@ TTeacherCommands::TTeacherCommands(TfrmZRPlay& player)
     actions.atUndo->OnExecute = [this] { FPlayer.Overlay().UndoMarks(); };
     actions.atRedo->OnExecute = [this] { FPlayer.Overlay().RedoMarks(); };
     actions.atSaveScreen->OnExecute = [this] { SaveScreen(); };
+    actions.atProjector->OnExecute = [this] { NextScreen(); };
 }
 
 TTeacherCommands::~TTeacherCommands() = default;
@@ -104,7 +108,7 @@ void TTeacherCommands::ToggleBlank() {
         FVideoPausedByBlank = false;
         return;
     }
-    FBlank->setGeometry(FPlayer.geometry());
+    FBlank->setGeometry(platform::PlayerScreenGeometry());
     FBlank->show();
     // Mapped last, the black window lies above the toolbar too.
     FPlayer.ToolbarWindow().raise();
@@ -156,7 +160,7 @@ void TTeacherCommands::ShowNotice(const QString& text, int fadeMs) {
     QLabel* label = FNotice.get();
     label->setText(text);
     label->adjustSize();
-    const QRect area = FPlayer.geometry();
+    const QRect area = platform::PlayerScreenGeometry();
     label->move(area.center().x() - label->width() / 2, area.bottom() - 3 * label->height());
     label->setWindowOpacity(1.0);
     label->show();
@@ -168,6 +172,20 @@ void TTeacherCommands::ShowNotice(const QString& text, int fadeMs) {
     fade->setEndValue(0.0);
     QObject::connect(fade, &QPropertyAnimation::finished, label, &QWidget::hide);
     fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void TTeacherCommands::NextScreen() {
+    QScreen* screen = platform::NextScreen(platform::PlayerScreen());
+    if (!screen || screen == platform::PlayerScreen())
+        return;
+    FPlayer.PlaceOnScreen(*screen);
+    if (Blanked()) {
+        FBlank->setGeometry(platform::PlayerScreenGeometry());
+        FPlayer.ToolbarWindow().raise();
+    }
+    // A notice of the last screen says nothing on this one.
+    FNotice->hide();
+    remembered::SetPlayerScreen(screen->name());
 }
 
 void TTeacherCommands::EntryChanging() {

@@ -1,7 +1,7 @@
 #pragma once
 // The teacher's commands beyond the toolbar's buttons, run from their actions in the key table:
 // the first and the last lesson, the black screen, undoing and redoing marks, saving the screen,
-// and a shown video's commands.
+// moving to the next screen and a shown video's commands.
 
 #include <QString>
 #include <memory>
@@ -41,6 +41,9 @@ class TTeacherCommands {
 
     // The shown video's pause, seeking and volume.
     TVideoCommands& Video() { return FVideo; }
+    // The player, its tools and these windows moved to the next screen (after the last, the first)
+    // and that screen remembered for the next start; nothing happens with a single screen.
+    void NextScreen();
 
     // The player is about to show another entry: whatever covered the lesson goes.
     void EntryChanging();

@@ -97,7 +97,7 @@ TfrmAbout::TfrmAbout(QWidget* owner)
     setAutoFillBackground(true);
     setFixedSize(kClientWidth, kClientHeight);
     // Centred on the screen, placed here: Qt would centre it over the owner with a guessed frame.
-    if (const QRect screen = platform::PrimaryScreenGeometry(); !screen.isEmpty()) {
+    if (const QRect screen = platform::PlayerScreenGeometry(); !screen.isEmpty()) {
         QRect centred = rect();
         centred.moveCenter(screen.center());
         setGeometry(centred);

@@ -51,8 +51,9 @@ class TBusyCursor {
     TBusyCursor& operator=(const TBusyCursor&) = delete;
 };
 
+// The player's screen in the window's own coordinates.
 QRect ScreenRect() {
-    return QRect(QPoint(0, 0), platform::PrimaryScreenGeometry().size());
+    return QRect(QPoint(0, 0), platform::PlayerScreenGeometry().size());
 }
 
 QFont PixelFont(const char* family, int pixels) {
@@ -77,9 +78,10 @@ TfrmZRPlay::~TfrmZRPlay() {
 
 void TfrmZRPlay::BuildLayout() {
     setWindowFlag(Qt::FramelessWindowHint);
-    // The screen's size already in the normal state: without a window manager nobody carries out
-    // the full-screen state, and the window would keep a default size.
-    setGeometry(ScreenRect());
+    // The screen's place and size already in the normal state: without a window manager nobody
+    // carries out the full-screen state, and the window would keep a default size.
+    setScreen(platform::PlayerScreen());
+    setGeometry(platform::PlayerScreenGeometry());
     setWindowTitle(QCoreApplication::translate("TfrmZRPlay", "Korvat教育 Lumivo播放器"));
     setFont(PixelFont("宋体", 12));
     QPalette white = palette();
@@ -263,6 +265,28 @@ void TfrmZRPlay::ToggleWriting(QObject*) {
     bool open = FWritingBoard->ToggleBoard();
     writing.setChecked(open);
     writing.ImageIndex = open ? kWritingRaised : kWritingLowered;
+}
+
+void TfrmZRPlay::PlaceOnScreen(QScreen& screen) {
+    if (&screen == platform::PlayerScreen())
+        return;
+    platform::SetPlayerScreen(&screen);
+    // A full-screen window is one the window manager keeps on its screen: it leaves that state
+    // to be moved, and takes it again on the new screen.
+    const Qt::WindowStates states = windowState();
+    if (states & Qt::WindowFullScreen)
+        setWindowState(states & ~Qt::WindowFullScreen);
+    setScreen(&screen);
+    setGeometry(platform::PlayerScreenGeometry());
+    if (states & Qt::WindowFullScreen)
+        setWindowState(states);
+    FFlash->setGeometry(ScreenRect());
+    FMediaPlayer->setGeometry(ScreenRect());
+    FTrans->Cover(platform::PlayerScreenPixels(), platform::PlayerScreenScale(),
+                  [this](const QRect& area) { return platform::CreateOverlayWindow(*this, area); });
+    FDraw->Cover();
+    FToolbar->PlaceOnScreen();
+    FWritingBoard->PlaceOnScreen();
 }
 
 void TfrmZRPlay::ShowAbout(QObject*) {

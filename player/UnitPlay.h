@@ -16,6 +16,7 @@
 #include "Trailer.h"
 
 class QKeyEvent;
+class QScreen;
 
 namespace kel {
 
@@ -61,6 +62,10 @@ class TfrmZRPlay : public QWidget, public TPlayerCommands {
     void PlayNext(QObject* sender) override;
     void ExitPlayer(QObject* sender) override;
     void ToggleWriting(QObject* sender) override;
+    // Shows the player, its tools and its own windows on `screen`, which becomes the player's
+    // screen; the marks are cleared into bitmaps of its size. Nothing happens on the player's
+    // screen.
+    void PlaceOnScreen(QScreen& screen);
     // The modal About box.
     void ShowAbout(QObject* sender) override;
     // Opens the help file, unpacked from the bundle into the work folder the first time; says so

@@ -42,13 +42,8 @@ std::vector<QRect> MarkedRuns(const QImage& marks, const QRect& area) {
 }
 
 TfrmDraw::TfrmDraw(TfrmTrans& overlay, std::unique_ptr<platform::SurfaceWindow> window)
-    : FOverlay(overlay),
-      FWindow(window ? std::move(window) : platform::CreateSurfaceWindow(overlay.Screen())) {
-    FWindow->OnMouse = [this](platform::MouseAction action, QPoint point) {
-        if (FForwardMouse)
-            RunGuarded([&] { FOverlay.MarkMouse(action, point); });
-    };
-    FWindow->OnExpose = [this](const QRect& area) { RunGuarded([&] { Paint(area); }); };
+    : FOverlay(overlay) {
+    Attach(std::move(window));
     FShowAdded.setSingleShot(true);
     FShowAdded.setInterval(0);
     FShowAdded.callOnTimeout([this] { RunGuarded([&] { ShowAdded(); }); });
@@ -57,6 +52,25 @@ TfrmDraw::TfrmDraw(TfrmTrans& overlay, std::unique_ptr<platform::SurfaceWindow> 
 
 TfrmDraw::~TfrmDraw() {
     FOverlay.SetSurface(nullptr);
+}
+
+void TfrmDraw::Attach(std::unique_ptr<platform::SurfaceWindow> window) {
+    FWindow = window ? std::move(window) : platform::CreateSurfaceWindow(FOverlay.Screen());
+    FWindow->OnMouse = [this](platform::MouseAction action, QPoint point) {
+        if (FForwardMouse)
+            RunGuarded([&] { FOverlay.MarkMouse(action, point); });
+    };
+    FWindow->OnExpose = [this](const QRect& area) { RunGuarded([&] { Paint(area); }); };
+}
+
+void TfrmDraw::Cover(std::unique_ptr<platform::SurfaceWindow> window) {
+    const bool shown = FWindow->IsShown();
+    FWindow.reset();
+    Attach(std::move(window));
+    SetForwardMouse(FForwardMouse);
+    MarksReplaced();
+    if (shown)
+        FWindow->Show();
 }
 
 void TfrmDraw::SetForwardMouse(bool forward) {

@@ -30,6 +30,9 @@ class TfrmDraw final {
     TfrmDraw& operator=(const TfrmDraw&) = delete;
 
     void Show() { FWindow->Show(); }
+    // Covers the overlay's screen anew, after the overlay moved to another one: a new window
+    // (without one given, the platform's), shown when the old one was and showing the marks.
+    void Cover(std::unique_ptr<platform::SurfaceWindow> window = nullptr);
 
     // Mouse events on marked pixels go on to the overlay; the surface's cursor is then the
     // overlay's, otherwise the default one.
@@ -48,6 +51,9 @@ class TfrmDraw final {
     const platform::SurfaceWindow& Window() const { return *FWindow; }
 
   private:
+    // Takes the window (without one given, the platform's for the overlay's screen) and its
+    // input.
+    void Attach(std::unique_ptr<platform::SurfaceWindow> window);
     void Paint(const QRect& area);
     void ShowAdded();
 

@@ -65,9 +65,9 @@ class TMousePanel : public QWidget {
 
 }  // namespace
 
-QPoint ToolbarPlacement(QSize screen, QSize window, bool shown) {
-    return {screen.width() - (shown ? window.width() : kStripWidth),
-            (screen.height() - window.height()) / 2};
+QPoint ToolbarPlacement(const QRect& screen, QSize window, bool shown) {
+    return screen.topLeft() + QPoint(screen.width() - (shown ? window.width() : kStripWidth),
+                                     (screen.height() - window.height()) / 2);
 }
 
 TMarkMouseFilter::TMarkMouseFilter(TfrmToolbar& toolbar, uint32_t atom)
@@ -313,16 +313,20 @@ void TfrmToolbar::showEvent(QShowEvent* event) {
 }
 
 void TfrmToolbar::ShowToolbar() {
-    move(ToolbarPlacement(platform::PrimaryScreenGeometry().size(), size(), true));
+    move(ToolbarPlacement(platform::PlayerScreenGeometry(), size(), true));
     FToolbarShown = true;
     if (!tmrCheckMouseLeave->isActive())
         tmrCheckMouseLeave->start();
 }
 
 void TfrmToolbar::HideToolbar() {
-    move(ToolbarPlacement(platform::PrimaryScreenGeometry().size(), size(), false));
+    move(ToolbarPlacement(platform::PlayerScreenGeometry(), size(), false));
     FToolbarShown = false;
     tmrCheckMouseLeave->stop();
+}
+
+void TfrmToolbar::PlaceOnScreen() {
+    move(ToolbarPlacement(platform::PlayerScreenGeometry(), size(), FToolbarShown));
 }
 
 void TfrmToolbar::tbControlMouseMove() {

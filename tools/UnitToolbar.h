@@ -41,9 +41,9 @@ inline constexpr uint32_t WM_MOUSEMOVE = 512;
 inline constexpr uint32_t WM_LBUTTONDOWN = 513;
 inline constexpr uint32_t WM_LBUTTONUP = 514;
 
-// Where the toolbar stands on a screen of the given size: fully out at the right edge, or
-// withdrawn so that only its leftmost 3 columns stay on the screen; vertically centred.
-QPoint ToolbarPlacement(QSize screen, QSize window, bool shown);
+// Where the toolbar stands on the given screen: fully out at the right edge, or withdrawn so that
+// only its leftmost 3 columns stay on the screen; vertically centred.
+QPoint ToolbarPlacement(const QRect& screen, QSize window, bool shown);
 
 // Accepts WM_MARKMOUSE from any sender: a client message of the given atom, in 32-bit words,
 // sent to the toolbar's window, whose first data word is replayed by WMMarkMouse.
@@ -67,6 +67,9 @@ class TfrmToolbar : public TSkinForm, public TToolbarActions {
     void ShowToolbar();
     // Withdrawn to the 3-pixel strip, the check stopped.
     void HideToolbar();
+    // At the edge of the player's screen again, after the player moved: out or withdrawn as it
+    // was.
+    void PlaceOnScreen();
 
     // WM_MARKMOUSE: WParam 513, 514 and 512 run the overlay's press, release and move handlers
     // at the point (0, 0); any other value does nothing.

@@ -42,9 +42,9 @@ QImage NoMarks(QSize size) {
 TfrmTrans::TfrmTrans(QWidget& player)
     // The annotation windows are made without Qt, and the marks are drawn pixel for pixel where Qt
     // scales its windows too.
-    : TfrmTrans(platform::PrimaryScreenPixels(),
-                platform::CreateOverlayWindow(player, platform::PrimaryScreenPixels()),
-                platform::PrimaryScreenScale()) {}
+    : TfrmTrans(platform::PlayerScreenPixels(),
+                platform::CreateOverlayWindow(player, platform::PlayerScreenPixels()),
+                platform::PlayerScreenScale()) {}
 
 TfrmTrans::TfrmTrans(const QRect& screen, std::unique_ptr<platform::MarkWindow> window, qreal scale)
     : FScale(scale),
@@ -59,6 +59,27 @@ TfrmTrans::TfrmTrans(const QRect& screen, std::unique_ptr<platform::MarkWindow> 
 
 TfrmTrans::~TfrmTrans() = default;
 
+void TfrmTrans::Cover(const QRect& screen, qreal scale, const TWindowMaker& make) {
+    const bool shown = FWindow->IsShown();
+    FWindow.reset();
+    FWindow = make(screen);
+    FWindow->OnMouse = [this](platform::MouseAction action, QPoint point) {
+        RunGuarded([&] { MarkMouse(action, point); });
+    };
+    FScreen = screen;
+    FScale = scale;
+    FMarking = false;
+    FBeforePress = QImage();
+    FCircleArea = QRect();
+    FHistory.Forget();
+    FMarks = NoMarks(screen.size());
+    FSaved = NoMarks(screen.size());
+    SetToolCursor(FGivenCursor);
+    if (shown)
+        FWindow->Show();
+    MarksReplaced();
+}
+
 void TfrmTrans::ShowOverlay() {
     FWindow->Show();
 }
@@ -68,6 +89,7 @@ void TfrmTrans::HideOverlay() {
 }
 
 void TfrmTrans::SetToolCursor(const QCursor& cursor) {
+    FGivenCursor = cursor;
     FCursor = Enlarged(cursor, std::max(qRound(FScale), 1));
     FWindow->SetCursor(FCursor);
 }

@@ -6,6 +6,7 @@
 // the drawing surface, over the rectangle where it happened.
 
 #include <QImage>
+#include <functional>
 #include <memory>
 
 #include "MarkHistory.h"
@@ -22,7 +23,7 @@ inline constexpr QRgb kNoMark = 0xFFC0C0C0;  // silver, RGB (192, 192, 192)
 
 class TfrmTrans final : public TMarkOverlay {
   public:
-    // Covers the primary screen and lies directly above `player` when shown.
+    // Covers the player's screen and lies directly above `player` when shown.
     explicit TfrmTrans(QWidget& player);
     // Covers `screen` (its origin is the bitmaps' origin) with the given window. Screen, bitmaps
     // and mouse positions are in the display's pixels; where the display has `scale` of them
@@ -32,6 +33,14 @@ class TfrmTrans final : public TMarkOverlay {
     ~TfrmTrans() override;
     TfrmTrans(const TfrmTrans&) = delete;
     TfrmTrans& operator=(const TfrmTrans&) = delete;
+
+    using TWindowMaker = std::function<std::unique_ptr<platform::MarkWindow>(const QRect& screen)>;
+    // Covers `screen` from now on, at `scale`, with the window `make` gives for it, shown when
+    // the old one was and with its cursor. The old window is gone before the new one is made: an
+    // overlay window restores the display's settings it found, which would undo the new one's.
+    // The marks, put away ones too, are cleared into bitmaps of the new size; a mark being drawn
+    // ends, and the history with it.
+    void Cover(const QRect& screen, qreal scale, const TWindowMaker& make);
 
     void ShowOverlay() override;
     void HideOverlay() override;
@@ -76,7 +85,7 @@ class TfrmTrans final : public TMarkOverlay {
     void MarksChanged(const QRect& area);
     void MarksReplaced();
 
-    const qreal FScale;
+    qreal FScale;
     bool FMarking = false;
     QPoint FLastPoint;
     QPoint FCircleCenter;
@@ -90,6 +99,8 @@ class TfrmTrans final : public TMarkOverlay {
     // The pen of the marks (MarkPen.h draws as the Windows pen does).
     QRgb FPenColor = 0xFFFF0000;
     int FPenWidth = 5;
+    // The tool's cursor as the toolbar gave it, and as the overlay shows it at its scale.
+    QCursor FGivenCursor;
     QCursor FCursor;
     // The rubber-band circle's area on FMarks while a circle is dragged.
     QRect FCircleArea;

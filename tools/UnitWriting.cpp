@@ -144,9 +144,13 @@ void TfrmWriting::showEvent(QShowEvent* event) {
     PlaceAtBottom(kBannerHeight);
 }
 
+void TfrmWriting::PlaceOnScreen() {
+    PlaceAtBottom(FBoardOpen ? kBoardHeight : kBannerHeight);
+}
+
 void TfrmWriting::PlaceAtBottom(int visible) {
-    const QSize screen = platform::PrimaryScreenGeometry().size();
-    setGeometry(0, screen.height() - visible, screen.width(), kBoardHeight);
+    const QRect screen = platform::PlayerScreenGeometry();
+    setGeometry(screen.left(), screen.bottom() + 1 - visible, screen.width(), kBoardHeight);
 }
 
 void TfrmWriting::imgBannerClick() {

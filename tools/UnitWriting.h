@@ -27,9 +27,13 @@ class TfrmWriting : public QWidget {
     void SetWritingText(const std::string& text);
     const std::string& WritingText() const { return FWritingText; }
     bool BoardOpen() const { return FBoardOpen; }
-    // Raises a lowered board or lowers a raised one at the bottom of the primary screen; raising
+    // Raises a lowered board or lowers a raised one at the bottom of the player's screen; raising
     // reloads the kept text. Returns the new BoardOpen.
     bool ToggleBoard();
+
+    // At the bottom of the player's screen again, after the player moved: raised or lowered as
+    // it was.
+    void PlaceOnScreen();
 
     // The text box as it shows now.
     QString ShownText() const;
@@ -42,7 +46,7 @@ class TfrmWriting : public QWidget {
 
   private:
     void imgBannerClick();
-    // Full width at the bottom of the primary screen, `visible` pixels of the board on it.
+    // Full width at the bottom of the player's screen, `visible` pixels of the board on it.
     void PlaceAtBottom(int visible);
 
     QWidget* imgBanner;

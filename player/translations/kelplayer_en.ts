@@ -163,6 +163,10 @@ As root, reinstall wine:</translation>
         <source>音量减小   (↓)</source>
         <translation>Volume down   (↓)</translation>
     </message>
+    <message>
+        <source>移到下一个屏幕   (Ctrl+P)</source>
+        <translation>Move to the next screen   (Ctrl+P)</translation>
+    </message>
 </context>
 <context>
     <name>TVideoCommands</name>

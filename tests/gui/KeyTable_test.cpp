@@ -47,6 +47,7 @@ const std::pair<TActionMember, const char*> kActions[] = {
     {&TToolbarActions::atVideoForward, "atVideoForward"},
     {&TToolbarActions::atVolumeUp, "atVolumeUp"},
     {&TToolbarActions::atVolumeDown, "atVolumeDown"},
+    {&TToolbarActions::atProjector, "atProjector"},
 };
 
 std::string NameOf(TActionMember action) {

@@ -512,11 +512,14 @@ TEST_F(Toolbar, WMMarkMouseReplaysIntoTheOverlaysHandlers) {
 
 TEST(ToolbarPlacementOnScreens, OutAtTheRightEdgeOrWithdrawnToThreeColumns) {
     const QSize toolbar(45, 461);
-    EXPECT_EQ(ToolbarPlacement({1024, 768}, toolbar, true), QPoint(979, 153));
-    EXPECT_EQ(ToolbarPlacement({1024, 768}, toolbar, false), QPoint(1021, 153));
-    EXPECT_EQ(ToolbarPlacement({1920, 1080}, toolbar, true), QPoint(1875, 309));
+    EXPECT_EQ(ToolbarPlacement({0, 0, 1024, 768}, toolbar, true), QPoint(979, 153));
+    EXPECT_EQ(ToolbarPlacement({0, 0, 1024, 768}, toolbar, false), QPoint(1021, 153));
+    EXPECT_EQ(ToolbarPlacement({0, 0, 1920, 1080}, toolbar, true), QPoint(1875, 309));
     // Smaller than the toolbar: the division truncates toward zero.
-    EXPECT_EQ(ToolbarPlacement({800, 400}, toolbar, false), QPoint(797, -30));
+    EXPECT_EQ(ToolbarPlacement({0, 0, 800, 400}, toolbar, false), QPoint(797, -30));
+    // A screen beside or below another one: at its own edge.
+    EXPECT_EQ(ToolbarPlacement({1024, 0, 800, 600}, toolbar, true), QPoint(1779, 69));
+    EXPECT_EQ(ToolbarPlacement({0, 768, 1024, 768}, toolbar, false), QPoint(1021, 921));
 }
 
 TEST_F(Toolbar, ShowsAtTheRightEdgeAndWithdrawsToItsStrip) {

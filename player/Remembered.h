@@ -1,0 +1,25 @@
+#pragma once
+// What the player keeps from one run to the next, and nothing more: the screen it was put on, and
+// whatever a command of the player chooses to keep under a key of its own. It all lies in one
+// settings file of the user's: kelplayer/kelplayer.conf in the XDG configuration folder
+// ($XDG_CONFIG_HOME, else ~/.config), read as the folder is when each value is asked for.
+
+#include <QString>
+#include <QVariant>
+
+namespace kel::remembered {
+
+// The settings file the player keeps its values in.
+QString SettingsFile();
+
+// A value kept under `key` ("group/name"), or `fallback` when none is kept.
+QVariant Value(const QString& key, const QVariant& fallback = {});
+// Keeps `value` under `key`, written out at once. Fails silently (a read-only home folder): the
+// value is then simply not remembered.
+void SetValue(const QString& key, const QVariant& value);
+
+// The name of the screen the player was put on last; empty when none is kept.
+QString PlayerScreen();
+void SetPlayerScreen(const QString& name);
+
+}  // namespace kel::remembered
