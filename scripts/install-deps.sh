@@ -29,6 +29,8 @@ packages=(
     fonts-wqy-zenhei qt6-translations-l10n
     # end-to-end harness: virtual display, window manager, input, screenshots
     xvfb xauth openbox xdotool x11-apps x11-utils imagemagick libx11-dev libxtst-dev
+    # a virtual display split into two screens (RandR monitors)
+    x11-xserver-utils
     # Windows program images for the Windows bundles of the tests; the icon's PNG sizes;
     # checks of the installed package (desktop entry, manual pages, completion)
     mingw-w64 librsvg2-bin desktop-file-utils man-db bash-completion

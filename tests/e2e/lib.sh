@@ -172,6 +172,36 @@ display_answers() { xprop -root >/dev/null 2>&1; }
 
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
+# E2E_MONITORS="WxH+X+Y ..." splits the virtual display into these screens, as RandR monitors named
+# KEL-1, KEL-2, ... (Qt sees each as a screen; the first holds the display's output and is the
+# primary one). Xvfb's own screens side by side are not possible: with +xinerama it puts them
+# all at the origin. Xvfb then keeps its settings when its last client goes (-noreset), or the
+# monitors would go with the xrandr that made them.
+monitor_name() { echo "KEL-$1"; }
+virtual_size() {
+    local monitor width=0 height=0 w h x y
+    for monitor in $E2E_MONITORS; do
+        IFS='x+' read -r w h x y <<<"$monitor"
+        [ $((x + w)) -gt $width ] && width=$((x + w))
+        [ $((y + h)) -gt $height ] && height=$((y + h))
+    done
+    echo "${width}x$height"
+}
+set_monitors() {
+    [ -n "${E2E_MONITORS:-}" ] || return 0
+    local monitor n=0 w h x y output=screen
+    for monitor in $E2E_MONITORS; do
+        n=$((n + 1))
+        IFS='x+' read -r w h x y <<<"$monitor"
+        # About 96 dpi.
+        xrandr --setmonitor "$(monitor_name $n)" "$w/$((w * 254 / 960))x$h/$((h * 254 / 960))+$x+$y" \
+            $output >/dev/null
+        output=none
+    done
+    [ "$(xrandr --listmonitors | head -n 1)" = "Monitors: $n" ] ||
+        fail "the display is not split into $n screens: $(xrandr --listmonitors)"
+}
+
 # E2E_WINDOW_MANAGER=none runs a case without a window manager.
 has_wm() { [ "${E2E_WINDOW_MANAGER:-openbox}" != none ]; }
 
@@ -304,6 +334,7 @@ e2e_main() {
         # Under weston, weston manages the windows.
         if [ "${E2E_SESSION:-x11}" != wayland ]; then
             wait_until "the virtual display" 30 display_answers
+            set_monitors
             start_wm
         fi
         "case_$CASE"
@@ -325,6 +356,11 @@ e2e_main() {
     elif [ "${E2E_SESSION:-x11}" = wayland ]; then
         in_weston bash "$0" --inside
     else
-        xvfb-run -a -s "-screen 0 ${E2E_SCREEN:-1024x768}x24" bash "$0" --inside
+        local screen=${E2E_SCREEN:-1024x768} server=""
+        if [ -n "${E2E_MONITORS:-}" ]; then
+            screen=$(virtual_size)
+            server=-noreset
+        fi
+        xvfb-run -a -s "$server -screen 0 ${screen}x24" bash "$0" --inside
     fi
 }

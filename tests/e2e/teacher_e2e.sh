@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end cases of the teacher's keys beyond the toolbar (see lib.sh for how they run).
-# Cases: blank save_screen video_pause
+# Cases: blank save_screen video_pause projector (with E2E_MONITORS of two screens)
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -120,6 +120,78 @@ case_video_pause() {
     sleep 1
     video_moving || fail "a click with the pen chosen paused the video"
     log "with the pen chosen a click draws and the video plays on"
+    expect_no_report
+    close_player || fail "the player ended with status $?"
+}
+
+# ---- the projector: two screens side by side, as E2E_MONITORS makes them ----
+
+# The left screen, 1024 x 768, is the primary one; the right one, 800 x 600, lies at x 1024.
+readonly RIGHT_X=1024 RIGHT_W=800 RIGHT_H=600
+# The top row of the writing board's banner.
+readonly BANNER=A3B9CC
+
+# on_screen left|right COLOUR: the lesson shows COLOUR in that screen's centre and the toolbar
+# stands out at that screen's right edge.
+on_screen() {
+    if [ "$1" = left ]; then
+        is_colour 512 384 "$2" && is_colour $TOOLBAR_FRAME_X 384 $TOOLBAR_FRAME
+    else
+        is_colour $((RIGHT_X + RIGHT_W / 2)) $((RIGHT_H / 2)) "$2" &&
+            is_colour $((RIGHT_X + RIGHT_W - 45)) $((RIGHT_H / 2)) $TOOLBAR_FRAME
+    fi
+}
+expect_on_screen() { wait_until "the lesson ($2) and the toolbar on the $1 screen" 15 on_screen "$@"; }
+
+start_remembering() {
+    start_player env HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" "$WORK/bundle"
+}
+
+case_projector() {
+    rm -rf "${WORK:?}/home"
+    start_remembering
+    expect_on_screen left $RED
+    activate "$MAIN_TITLE"
+    # A mark on the left screen goes with the move.
+    xdotool key ctrl+x
+    sleep 0.5
+    xdotool mousemove 300 300 mousedown 1 mousemove 400 300 mousemove 500 300 mouseup 1
+    wait_until "the stroke" 10 is_colour 400 300 $RED
+    xdotool key ctrl+z
+    keys_show "$GREEN:Next"
+    xdotool key ctrl+p
+    expect_on_screen right $GREEN
+    is_not_colour 512 384 $GREEN || fail "the lesson still shows on the left screen"
+    is_not_colour 400 300 $RED || fail "the mark still shows on the left screen"
+    root_xwd | convert xwd:- png:"$WORK/projector.png"
+    log "on the right screen: $WORK/projector.png"
+    # The writing board's banner along the right screen's bottom; the board rises there.
+    wait_until "the board's banner on the right screen" 10 \
+        is_colour $((RIGHT_X + 400)) $((RIGHT_H - 6)) $BANNER
+    xdotool key ctrl+w
+    wait_until "the board raised on the right screen" 10 \
+        is_colour $((RIGHT_X + 400)) $((RIGHT_H - 109)) $BANNER
+    # The keys still reach the player.
+    xdotool key Prior
+    expect_on_screen right $RED
+    grep -qx "Screen=$(monitor_name 2)" "$WORK/home/.config/kelplayer/kelplayer.conf" ||
+        fail "the screen is not remembered: $(cat "$WORK/home/.config/kelplayer/kelplayer.conf")"
+    close_player || fail "the player ended with status $?"
+
+    log "the next start opens on the right screen"
+    start_remembering
+    expect_on_screen right $RED
+    activate "$MAIN_TITLE"
+    xdotool key ctrl+p
+    expect_on_screen left $RED
+    xdotool key ctrl+p
+    expect_on_screen right $RED
+    close_player || fail "the player ended with status $?"
+
+    log "the right screen gone: the next start opens on the primary one"
+    xrandr --delmonitor "$(monitor_name 2)"
+    start_remembering
+    expect_on_screen left $RED
     expect_no_report
     close_player || fail "the player ended with status $?"
 }
