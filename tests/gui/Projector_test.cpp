@@ -180,5 +180,29 @@ TEST_F(Projector, ARememberedScreenThatIsGoneFallsBackToThePrimaryOne) {
     }
 }
 
+// On one screen (the configuration of the other window tests) Ctrl+P leaves everything as it
+// is: the marks stay and nothing is written to the user's settings.
+TEST(ProjectorOnOneScreen, CtrlPDoesNothing) {
+    ASSERT_EQ(QGuiApplication::screens().size(), 1);
+    TempFolder folder;
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((folder.Path() / "config").string()));
+    std::filesystem::create_directory(folder.Path() / "temp");
+    const std::string bundle = BuildBundle(folder.Path().string(), {{"one.txt", Bytes("one"), {}}});
+    {
+        TfrmZRPlay window(
+            TPlayerSetup{bundle, (folder.Path() / "temp").string() + "/", TestControls()});
+        window.show();
+        window.Overlay().MarkMouseDown({10, 10});
+        window.Overlay().MarkMouseUp({10, 10});
+        QTest::keyClick(window.windowHandle(), Qt::Key_P, Qt::ControlModifier);
+        EXPECT_FALSE(Unmarked(window.Overlay().Marks()));
+        EXPECT_TRUE(window.Overlay().History().CanUndo());
+        EXPECT_EQ(window.geometry(), QGuiApplication::primaryScreen()->geometry());
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "config"));
+    qputenv("XDG_CONFIG_HOME", config);
+}
+
 }  // namespace
 }  // namespace kel::test
