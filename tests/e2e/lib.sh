@@ -6,9 +6,13 @@
 #
 # Usage of a case script: SCRIPT CASE KELPLAYER KELPACK SET_CATALOGUE ROOT_PIXEL MAKE_SWF WORKDIR
 # Cases listed in E2E_HEADLESS_CASES run without a display; with E2E_SESSION=wayland a case runs
-# in a headless Wayland session (weston with XWayland) instead of Xvfb with openbox.
+# in a headless Wayland session with XWayland instead of Xvfb with openbox, under the compositor
+# E2E_COMPOSITOR names: weston (the default) or mutter (GNOME's).
 set -euo pipefail
 export LC_ALL=C.UTF-8
+
+E2E_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+readonly E2E_LIB_DIR
 
 readonly MAIN_TITLE="Korvat教育 Lumivo播放器"
 readonly APP_TITLE="Korvat教育 - Lumivo播放器"
@@ -289,8 +293,10 @@ close_player() {
 }
 
 cleanup() {
-    [ -n "$PLAYER_PID" ] && kill "$PLAYER_PID" 2>/dev/null
-    [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
+    local pid
+    for pid in "$PLAYER_PID" "${WM_PID:-}" "${WIREPLUMBER_PID:-}" "${PIPEWIRE_PID:-}"; do
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    done
     return 0
 }
 
@@ -318,9 +324,41 @@ in_weston() {
     return $status
 }
 
+# in_mutter COMMAND...: runs COMMAND in a Wayland session of GNOME's compositor: mutter, headless
+# with a virtual monitor, on a session bus of its own, with XWayland, whose display mutter gives
+# COMMAND. mutter is the window manager of XWayland's windows. COMMAND's output would be mixed
+# with mutter's messages (mutter.log): it goes to session.log, shown when the session ends.
+in_mutter() {
+    export XDG_RUNTIME_DIR=$WORK/runtime XDG_SESSION_TYPE=wayland E2E_SESSION_LOG=$WORK/session.log
+    mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+    local status=0
+    dbus-run-session -- mutter --headless --wayland --virtual-monitor "${E2E_SCREEN:-1024x768}" \
+        --wayland-display="kel-e2e-$$" -- "$@" >"$WORK/mutter.log" 2>&1 || status=$?
+    if [ -f "$E2E_SESSION_LOG" ]; then
+        cat "$E2E_SESSION_LOG"
+    else
+        echo "FAIL [$CASE]: mutter did not start the case: $(tail -n 5 "$WORK/mutter.log")" >&2
+    fi
+    return $status
+}
+
+# mutter's output is read through its screen cast, whose streams are PipeWire's: PipeWire and
+# its session manager (which links the stream to its reader) run in the session.
+start_screen_cast() {
+    pipewire >"$WORK/pipewire.log" 2>&1 &
+    PIPEWIRE_PID=$!
+    wait_until "PipeWire" 10 test -S "$XDG_RUNTIME_DIR/pipewire-0"
+    wireplumber >"$WORK/wireplumber.log" 2>&1 &
+    WIREPLUMBER_PID=$!
+}
+
 # output_shot NAME: in the Wayland session, the compositor's output into $WORK/NAME.png (XWayland's
 # root holds no picture).
 output_shot() {
+    if [ "${E2E_COMPOSITOR:-weston}" = mutter ]; then
+        timeout 30 "$E2E_LIB_DIR/screen_cast_frame.py" "$WORK/$1.png" 2>>"$WORK/screen_cast.log"
+        return
+    fi
     local dir=$WORK/shots
     mkdir -p "$dir"
     rm -f "$dir"/wayland-screenshot-*.png
@@ -331,11 +369,14 @@ output_shot() {
 e2e_main() {
     if [ "${1:-}" = --inside ]; then
         trap cleanup EXIT
-        # Under weston, weston manages the windows.
+        [ -z "${E2E_SESSION_LOG:-}" ] || exec >>"$E2E_SESSION_LOG" 2>&1
+        # In a Wayland session the compositor manages the windows.
         if [ "${E2E_SESSION:-x11}" != wayland ]; then
             wait_until "the virtual display" 30 display_answers
             set_monitors
             start_wm
+        elif [ "${E2E_COMPOSITOR:-weston}" = mutter ]; then
+            start_screen_cast
         fi
         "case_$CASE"
         exit 0
@@ -354,7 +395,7 @@ e2e_main() {
     if [[ " ${E2E_HEADLESS_CASES:-} " == *" $CASE "* ]]; then
         "case_$CASE"
     elif [ "${E2E_SESSION:-x11}" = wayland ]; then
-        in_weston bash "$0" --inside
+        "in_${E2E_COMPOSITOR:-weston}" bash "$0" --inside
     else
         local screen=${E2E_SCREEN:-1024x768} server=""
         if [ -n "${E2E_MONITORS:-}" ]; then

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # End-to-end cases of the player in a Wayland session (see lib.sh: E2E_SESSION=wayland runs them
-# in weston, headless, with XWayland and weston's desktop shell). The player chooses X11 there,
-# so its windows are XWayland's and weston is their window manager. XWayland runs rootless: the
-# X root holds no picture, so the screen is read from the compositor's output
-# (weston-screenshooter) and a window's own picture from that window (xwd -id).
-# Cases: lesson pen. Skipped (status 77) where weston or XWayland is not installed.
+# headless with XWayland, under the compositor E2E_COMPOSITOR names: weston with its desktop
+# shell, or GNOME's mutter). The player chooses X11 there, so its windows are XWayland's and the
+# compositor is their window manager. XWayland runs rootless: the X root holds no picture, so the
+# screen is read from the compositor's output (weston-screenshooter; mutter's screen cast) and a
+# window's own picture from that window (xwd -id).
+# Cases: lesson pen. Skipped (status 77) where the compositor, XWayland or the means of reading
+# the output is not installed.
 #
-# weston's headless backend has no seat: no pointer, no keyboard of its own. Keys and the pointer
-# come through XWayland's test extension (XTEST) as xdotool sends them, except `xdotool
-# mousemove`, which moves the pointer with the core protocol's warp: XWayland 22.1 ends on a warp
-# when the compositor gave it no seat. The pointer is moved relatively (XTEST) instead.
+# Headless, the compositor gives XWayland no keyboard or pointer of its own (weston has no seat).
+# Keys and the pointer come through XWayland's test extension (XTEST) as xdotool sends them,
+# except `xdotool mousemove`, which moves the pointer with the core protocol's warp: XWayland 22.1
+# ends on a warp when the compositor gave it no seat. The pointer is moved relatively (XTEST)
+# instead.
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -18,16 +21,23 @@ readonly OVERLAY_NAME="kelPlayer annotation overlay"
 readonly SURFACE_NAME="kelPlayer annotation surface"
 # The toolbar's "next" button, on the screen.
 readonly BUTTON_X=1001 NEXT_Y=213
+readonly COMPOSITOR=${E2E_COMPOSITOR:-weston}
+
+# Whether the compositor shows XWayland's override-redirect windows (the toolbar, the marks, the
+# board) over a full-screen window: mutter does; weston composites them below (see the README).
+shows_tools() { [ "$COMPOSITOR" = mutter ]; }
 
 # pixel PNG X Y: the colour there as RRGGBB.
 pixel() { convert "$1" -format "%[hex:u.p{$2,$3}]" info: | cut -c1-6; }
 
 # output_is COLOUR NAME: the output, read into NAME.png, shows COLOUR at its corners, its centre
-# and the top edge where weston's panel is: the window covers the whole output.
+# and the top edge where weston's panel is: the window covers the whole output. The bottom
+# corners are read above the board's banner (its top 6 pixels, where the compositor shows it) and
+# the shadow mutter gives it.
 output_is() {
     output_shot "$2" || return 1
     local point
-    for point in "0 0" "1023 0" "512 16" "512 384" "0 767" "1023 767"; do
+    for point in "0 0" "1023 0" "512 16" "512 384" "0 740" "1023 740"; do
         # shellcheck disable=SC2086
         [ "$(pixel "$WORK/$2.png" $point)" = "$1" ] || return 1
     done
@@ -44,7 +54,7 @@ x_window() {
 
 has_x_window() { x_window "$1" >/dev/null; }
 
-# Where the player's window is and what weston made of it, for a failure's message.
+# Where the player's window is and what the compositor made of it, for a failure's message.
 player_window_state() {
     local w
     w=$(x_window "$MAIN_TITLE") || { echo "no player window"; return 0; }
@@ -56,7 +66,31 @@ player_window_state() {
 shows_lesson() {
     wait_for "the lesson" 30 output_is "$1" "$2" ||
         fail "the output does not show the lesson ($1) over all of it ($2.png);" \
-            "$(player_window_state); weston's log: $WORK/weston.log"
+            "$(player_window_state); the compositor's log: $WORK/$COMPOSITOR.log"
+}
+
+# toolbar_in_output LEFT TOP: the output, read into toolbar-output.png, shows the toolbar's own
+# picture (toolbar.png) where the toolbar is. The toolbar is see-through between its buttons
+# (black in its own picture, the lesson in the output): only its buttons and frame are compared,
+# which make at least a third of it, to within a few pixels.
+toolbar_in_output() {
+    output_shot toolbar-output || return 1
+    local size area drawn differ
+    size=$(identify -format %wx%h "$WORK/toolbar.png")
+    area=$((${size%x*} * ${size#*x}))
+    convert "$WORK/toolbar.png" -fill white +opaque black -colorspace gray "$WORK/toolbar-mask.png"
+    drawn=$(convert "$WORK/toolbar-mask.png" -format '%[fx:round(mean*w*h)]' info:)
+    [ "$drawn" -ge $((area / 3)) ] || fail "the toolbar's own picture is mostly black"
+    convert "$WORK/toolbar-output.png" -crop "$size+$1+$2" +repage "$WORK/toolbar-mask.png" \
+        -compose multiply -composite "$WORK/toolbar-shown.png"
+    differ=$(compare -metric AE -fuzz 4% "$WORK/toolbar-shown.png" "$WORK/toolbar.png" null: 2>&1) ||
+        true
+    [ "${differ%%.*}" -le $((area / 100)) ] 2>/dev/null
+}
+
+# red_across PNG X: how many pixels of the column X, from y=290 to 310, are red.
+red_across() {
+    convert "$1" -crop "1x21+$2+290" +repage txt:- | grep -c "#$RED" || true
 }
 
 # The viewable top-level window named exactly so whose rectangle holds the point X Y, as
@@ -105,28 +139,32 @@ pointer_to() {
 case_lesson() {
     start_player "$WORK/bundle"
     shows_lesson $RED first
-    log "the first lesson covers weston's whole output, its panel too (first.png)"
+    log "the first lesson covers $COMPOSITOR's whole output (first.png)"
 
-    local toolbar geometry
+    local toolbar left top right
     wait_until "the toolbar" 10 has_x_window "$TOOLBAR_TITLE"
     toolbar=$(x_window "$TOOLBAR_TITLE")
-    geometry=$(xwininfo -id "$toolbar" | awk '/Absolute upper-left X/ {x=$4} /Width/ {w=$2}
-        END {print x + w}')
-    [ "$geometry" = 1024 ] || fail "the toolbar ends at x=$geometry, not at the right edge"
+    read -r left top right <<<"$(xwininfo -id "$toolbar" | awk '/Absolute upper-left X/ {x=$4}
+        /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} END {print x, y, x + w}')"
+    [ "$right" = 1024 ] || fail "the toolbar ends at x=$right, not at the right edge"
     # Its own picture (read from the window, as XWayland keeps it) is the toolbar's, not the
     # lesson's.
     xwd -id "$toolbar" -silent | convert xwd:- "$WORK/toolbar.png"
     [ "$(pixel "$WORK/toolbar.png" 22 230)" != $RED ] || fail "the toolbar window shows the lesson"
     # X stacks it above the player's window (xwininfo lists the topmost first; the player's
-    # window is a child of the frame weston gives it).
+    # window is a child of a frame the compositor gives it).
     xwininfo -root -tree | awk -v t="$(printf '0x%x' "$toolbar")" -v title="\"$MAIN_TITLE\"" '
         index($0, title) && !main {main = NR}
         $1 == t {toolbar = NR}
         END {exit !(toolbar && main && toolbar < main)}' ||
         fail "the toolbar is not stacked above the player's window"
+    if shows_tools; then
+        wait_until "the toolbar in $COMPOSITOR's output" 10 toolbar_in_output "$left" "$top"
+        log "the toolbar shows over the lesson at the right edge in $COMPOSITOR's output" \
+            "(toolbar-output.png)"
     # weston composites XWayland's override-redirect windows in a layer below its full-screen
     # layer: the output shows the lesson where the toolbar is (see the README).
-    if [ "$(pixel "$WORK/first.png" 1000 300)" = $RED ]; then
+    elif [ "$(pixel "$WORK/first.png" 1000 300)" = $RED ]; then
         log "weston shows the full-screen window over the toolbar (an override-redirect window)"
     else
         log "the toolbar shows over the lesson in weston's output"
@@ -180,7 +218,14 @@ case_pen() {
     log "a red stroke 5 pixels wide from 300,300 to 400,300 in the marks' window (stroke.png)"
 
     output_shot output-stroke || fail "no screenshot of the output"
-    if [ "$(pixel "$WORK/output-stroke.png" 350 300)" = $RED ]; then
+    if shows_tools; then
+        for x in 300 350 400; do
+            red=$(red_across "$WORK/output-stroke.png" $x)
+            [ "$red" = 5 ] || fail "the output shows the stroke $red pixels wide at x=$x, not 5" \
+                "(output-stroke.png)"
+        done
+        log "the stroke shows in $COMPOSITOR's output, 5 pixels wide (output-stroke.png)"
+    elif [ "$(pixel "$WORK/output-stroke.png" 350 300)" = $RED ]; then
         log "the stroke shows in weston's output"
     else
         log "weston shows the full-screen window over the marks (override-redirect windows)" \
@@ -191,9 +236,21 @@ case_pen() {
     PLAYER_PID=""
 }
 
-if ! command -v weston >/dev/null || ! command -v Xwayland >/dev/null ||
-    ! command -v weston-screenshooter >/dev/null; then
-    echo "weston or XWayland is not installed: the Wayland cases are skipped"
+# What the compositor's session needs: mutter's output is read through its screen cast
+# (PipeWire, GStreamer's PipeWire source, Python's GObject bindings for the D-Bus calls).
+if [ "$COMPOSITOR" = mutter ]; then
+    needed=(mutter dbus-run-session pipewire wireplumber gst-launch-1.0)
+else
+    needed=(weston weston-screenshooter)
+fi
+for command in Xwayland "${needed[@]}"; do
+    command -v "$command" >/dev/null ||
+        { echo "$command is not installed: the cases under $COMPOSITOR are skipped"; exit 77; }
+done
+if [ "$COMPOSITOR" = mutter ] && { ! gst-inspect-1.0 pipewiresrc >/dev/null 2>&1 ||
+    ! /usr/bin/python3 -c 'from gi.repository import Gio' 2>/dev/null; }; then
+    echo "GStreamer's PipeWire source or Python's GObject bindings are missing:" \
+        "the cases under mutter are skipped"
     exit 77
 fi
 export E2E_SESSION=wayland
