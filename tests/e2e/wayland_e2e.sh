@@ -8,11 +8,10 @@
 # Cases: lesson pen. Skipped (status 77) where the compositor, XWayland or the means of reading
 # the output is not installed.
 #
-# Headless, the compositor gives XWayland no keyboard or pointer of its own (weston has no seat).
-# Keys and the pointer come through XWayland's test extension (XTEST) as xdotool sends them,
-# except `xdotool mousemove`, which moves the pointer with the core protocol's warp: XWayland 22.1
-# ends on a warp when the compositor gave it no seat. The pointer is moved relatively (XTEST)
-# instead.
+# Headless there is no keyboard or mouse (weston's headless backend has no seat at all). Keys and
+# the pointer come through XWayland's test extension (XTEST) as xdotool sends them, except
+# `xdotool mousemove`, which moves the pointer with the core protocol's warp: XWayland 22.1 ends
+# on a warp when weston gave it no seat. The pointer is moved relatively (XTEST) instead.
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
