@@ -22,6 +22,10 @@ TBundleTrailer HelpSegmentOf(uint64_t offset, uint64_t size) {
     return trailer;
 }
 
+std::string UnusableFileNameText(const TTarnPackageItem& item) {
+    return "The lesson '" + item.DisplayName() + "' has a file name that cannot be used";
+}
+
 bool FileExists(const std::string& path) {
     std::error_code unused;
     return std::filesystem::exists(path, unused);
@@ -95,7 +99,7 @@ void TLessonSession::ResolveEntry() {
         kel::ResolveEntry(ReadEntryRef(FCurrentNode), *FMainPackage, *FSecondPackage);
     FCurrentFile = ShownFilePath(item, WorkFolder());
     if (FCurrentFile.empty())
-        throw Error("The lesson '" + item.DisplayName() + "' has a file name that cannot be used");
+        throw Error(UnusableFileNameText(item));
     if (!FileExists(FCurrentFile))
         item.ExtractTo(WorkFolder());
     FStyle = item.Attribute("style");
@@ -104,20 +108,46 @@ void TLessonSession::ResolveEntry() {
         FWritingText = item.Attribute("Writing");
 }
 
-std::vector<std::string> TLessonSession::EntryFiles() {
-    std::vector<std::string> files;
+void TLessonSession::ForEachEntryItem(
+    const std::function<void(const TTarnPackageItem* item, const std::string& problem)>& each) {
     for (TCatalogueNode entry = XMLDoc.FirstEntry(); !entry.IsNull(); entry = entry.NextSibling()) {
+        const TTarnPackageItem* item = nullptr;
+        std::string problem;
         try {
-            const TTarnPackageItem& item =
-                kel::ResolveEntry(ReadEntryRef(entry), *FMainPackage, *FSecondPackage);
-            const std::string file = ShownFilePath(item, WorkFolder());
-            if (!file.empty())
-                files.push_back(file);
-        } catch (const std::exception&) {
-            // Left out here; showing the entry reports it.
+            item = &kel::ResolveEntry(ReadEntryRef(entry), *FMainPackage, *FSecondPackage);
+            if (ShownFilePath(*item, WorkFolder()).empty())
+                problem = UnusableFileNameText(*item);
+        } catch (const std::exception& error) {
+            problem = error.what();
         }
+        each(item, problem);
     }
+}
+
+std::vector<std::string> TLessonSession::EntryFiles() {
+    // Entries that cannot be shown are left out here; showing one reports it.
+    std::vector<std::string> files;
+    ForEachEntryItem([&](const TTarnPackageItem* item, const std::string& problem) {
+        if (problem.empty())
+            files.push_back(ShownFilePath(*item, WorkFolder()));
+    });
     return files;
+}
+
+std::vector<TEntryTitle> TLessonSession::EntryTitles() {
+    std::vector<TEntryTitle> titles;
+    ForEachEntryItem([&](const TTarnPackageItem* item, const std::string& problem) {
+        titles.push_back({item ? item->DisplayName() : std::string(), problem});
+    });
+    return titles;
+}
+
+std::string TLessonSession::PackageGuid() const {
+    return FMainPackage->Header().GuidText();
+}
+
+uint32_t TLessonSession::PackageSize() const {
+    return FMainPackage->PackageSize();
 }
 
 bool TLessonSession::MovePrevious() {

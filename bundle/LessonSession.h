@@ -21,6 +21,14 @@ inline constexpr char kWorkFolderName[] = "Korvat_ZR/";
 inline constexpr char kCatalogueFileName[] = "TeachMaterial.xml";
 inline constexpr char kPackageSignature[] = "EPT_Korvat";
 
+// A catalogue entry as a list of the lessons names it: its item's display name (empty when no
+// item is found), and why it cannot be shown (empty when it can), in the general error report's
+// words.
+struct TEntryTitle {
+    std::string Name;
+    std::string Problem;
+};
+
 class TLessonSession {
   public:
     // Deletes a file, or a folder with everything in it, without following links; wildcards in
@@ -54,6 +62,8 @@ class TLessonSession {
     // Where ResolveEntry would place each entry's file, in catalogue order, nothing unpacked;
     // entries that cannot be resolved are left out (they are reported when they are shown).
     std::vector<std::string> EntryFiles();
+    // Every entry, in catalogue order, named by its item; nothing unpacked.
+    std::vector<TEntryTitle> EntryTitles();
     // Move FCurrentNode to its previous or next sibling; false, changing nothing, when there is
     // none (or no current entry).
     bool MovePrevious();
@@ -65,6 +75,11 @@ class TLessonSession {
     int EntryCount() const { return XMLDoc.EntryCount(); }
     int EntryIndex() const;
     bool MoveTo(int index);
+
+    // The main package's GUID ("{...}") and size, which tell one bundle's lessons from another's
+    // whatever the file is called or which player carries them.
+    std::string PackageGuid() const;
+    uint32_t PackageSize() const;
 
     bool HasCurrentEntry() const { return !FCurrentNode.IsNull(); }
     const std::string& CurrentFile() const { return FCurrentFile; }
@@ -81,6 +96,11 @@ class TLessonSession {
     void CleanUp();
 
   private:
+    // Calls `each` for every entry, in catalogue order, with its item, or with none when it
+    // names none, and why the entry cannot be shown (empty when it can).
+    void ForEachEntryItem(
+        const std::function<void(const TTarnPackageItem* item, const std::string& problem)>& each);
+
     std::string FTempDir;
     TDelete FShellDelete;
     std::string FBundlePath;

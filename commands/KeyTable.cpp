@@ -27,6 +27,8 @@ constexpr TKeyBinding kKeys[] = {
     {Qt::Key_Up, false, &TToolbarActions::atVolumeUp},
     {Qt::Key_Down, false, &TToolbarActions::atVolumeDown},
     {Qt::Key_P, true, &TToolbarActions::atProjector},
+    {Qt::Key_F1, false, &TToolbarActions::atKeys},
+    {Qt::Key_L, true, &TToolbarActions::atLessonList},
 };
 
 }  // namespace

@@ -75,6 +75,10 @@ TToolbarActions::TToolbarActions(QObject* owner)
           new TAction(QCoreApplication::translate("TToolbarActions", "音量减小   (↓)"), -1, owner)),
       atProjector(new TAction(
           QCoreApplication::translate("TToolbarActions", "移到下一个屏幕   (Ctrl+P)"), -1, owner)),
+      atKeys(new TAction(QCoreApplication::translate("TToolbarActions", "按键一览   (F1)"), -1,
+                         owner)),
+      atLessonList(new TAction(
+          QCoreApplication::translate("TToolbarActions", "课件列表   (Ctrl+L)"), -1, owner)),
       FModeGroup(new QActionGroup(owner)) {
     atPrevious->setEnabled(false);
     atFirst->setEnabled(false);

@@ -93,6 +93,10 @@ class TToolbarActions {
     TAction* const atVolumeDown;
     // The player with its tools moved to the next screen.
     TAction* const atProjector;
+    // Every key and button with what it does, on a card over the screen.
+    TAction* const atKeys;
+    // The catalogue's entries in a list to move to.
+    TAction* const atLessonList;
 
   protected:
     // The actions are children of the toolbar window.

@@ -1,13 +1,25 @@
 #pragma once
-// What the player keeps from one run to the next, and nothing more: the screen it was put on, and
-// whatever a command of the player chooses to keep under a key of its own. It all lies in one
-// settings file of the user's: kelplayer/kelplayer.conf in the XDG configuration folder
-// ($XDG_CONFIG_HOME, else ~/.config), read as the folder is when each value is asked for.
+// What the player keeps from one run to the next, and nothing more: the lesson each bundle showed
+// last, the screen it was put on, and whatever a command of the player chooses to keep under a key
+// of its own. It all lies in one settings file of the user's: kelplayer/kelplayer.conf in the XDG
+// configuration folder ($XDG_CONFIG_HOME, else ~/.config), read as the folder is when each value
+// is asked for.
 
 #include <QString>
 #include <QVariant>
+#include <cstdint>
+#include <string>
 
-namespace kel::remembered {
+namespace kel {
+
+// The lessons of one bundle, whatever the file is called or which player carries them: its main
+// package's GUID and size.
+struct TBundleIdentity {
+    std::string PackageGuid;
+    uint64_t PackageSize = 0;
+};
+
+namespace remembered {
 
 // The settings file the player keeps its values in.
 QString SettingsFile();
@@ -18,8 +30,13 @@ QVariant Value(const QString& key, const QVariant& fallback = {});
 // value is then simply not remembered.
 void SetValue(const QString& key, const QVariant& value);
 
+// The catalogue entry (from 0) the bundle showed last; -1 when none is kept.
+int LastLesson(const TBundleIdentity& bundle);
+void SetLastLesson(const TBundleIdentity& bundle, int index);
+
 // The name of the screen the player was put on last; empty when none is kept.
 QString PlayerScreen();
 void SetPlayerScreen(const QString& name);
 
-}  // namespace kel::remembered
+}  // namespace remembered
+}  // namespace kel

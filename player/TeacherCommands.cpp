@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -13,7 +14,11 @@
 
 #include "Error.h"
 
+#include "GeneralErrorReport.h"
+#include "KeyCard.h"
 #include "LessonControls.h"
+#include "LessonList.h"
+#include "OwnWindow.h"
 #include "Remembered.h"
 #include "Screen.h"
 #include "ToolbarActions.h"
@@ -25,26 +30,11 @@ namespace kel {
 
 namespace {
 
-// One of the player's own windows: off the taskbar (as all of them), never taking the keyboard
-// from the player window, placed and stacked by the player rather than a window manager.
-template <typename Window>
-std::unique_ptr<Window> OwnWindow(QWidget& player, const QColor& background) {
-    auto window = std::make_unique<Window>(
-        &player, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                     Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint);
-    window->setAttribute(Qt::WA_ShowWithoutActivating);
-    QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, background);
-    palette.setColor(QPalette::WindowText, Qt::white);
-    window->setPalette(palette);
-    window->setAutoFillBackground(true);
-    return window;
-}
-
 constexpr int kNoticeFadeMs = 4000;
 // What a video command did, seen briefly over the video.
 constexpr int kVideoNoticeFadeMs = 1500;
 constexpr int kNoticePixels = 28;
+const QColor kCardColour(0x20, 0x28, 0x38);
 
 // The marks over the lesson, in the lesson's picture's size.
 void PaintMarks(QImage& screen, const QImage& marks) {
@@ -72,7 +62,9 @@ TTeacherCommands::TTeacherCommands(TfrmZRPlay& player)
       FBlank(OwnWindow<QWidget>(player, Qt::black)),
       FNotice(OwnWindow<QLabel>(player, QColor(0x40, 0x40, 0x40))),
       FVideo(player.Toolbar(), player.MediaPlayer(),
-             [this](const QString& text) { ShowNotice(text, kVideoNoticeFadeMs); }) {
+             [this](const QString& text) { ShowNotice(text, kVideoNoticeFadeMs); }),
+      FKeyCard(OwnWindow<TKeyCard>(player, kCardColour)),
+      FLessonList(OwnWindow<TLessonList>(player, kCardColour)) {
     QFont font = FNotice->font();
     font.setPixelSize(kNoticePixels);
     FNotice->setFont(font);
@@ -85,6 +77,9 @@ TTeacherCommands::TTeacherCommands(TfrmZRPlay& player)
     actions.atRedo->OnExecute = [this] { FPlayer.Overlay().RedoMarks(); };
     actions.atSaveScreen->OnExecute = [this] { SaveScreen(); };
     actions.atProjector->OnExecute = [this] { NextScreen(); };
+    actions.atKeys->OnExecute = [this] { ToggleKeyCard(); };
+    actions.atLessonList->OnExecute = [this] { ToggleLessonList(); };
+    FLessonList->OnChoose = [this](int index) { RunGuarded([&] { PlayEntry(index); }); };
 }
 
 TTeacherCommands::~TTeacherCommands() = default;
@@ -188,10 +183,48 @@ void TTeacherCommands::NextScreen() {
     remembered::SetPlayerScreen(screen->name());
 }
 
+void TTeacherCommands::ToggleKeyCard() {
+    if (FKeyCard->isVisible())
+        FKeyCard->hide();
+    else
+        FKeyCard->ShowOver(FPlayer.ToolbarWindow(), FPlayer.geometry());
+}
+
+void TTeacherCommands::ToggleLessonList() {
+    if (FLessonList->isVisible())
+        FLessonList->hide();
+    else
+        FLessonList->ShowOver(FPlayer.EntryTitles(), FPlayer.EntryIndex(), FLastTimeLesson,
+                              FPlayer.geometry());
+}
+
+bool TTeacherCommands::TakeKey(const QKeyEvent& key, const TAction* action) {
+    if (FLessonList->isVisible()) {
+        FLessonList->KeyPress(key);
+        return true;
+    }
+    if (!FKeyCard->isVisible())
+        return false;
+    const bool escape = key.key() == Qt::Key_Escape;
+    if (escape || action)
+        FKeyCard->hide();
+    return escape || action == FPlayer.Toolbar().atKeys;
+}
+
+void TTeacherCommands::BundleOpened() {
+    FLastTimeLesson = remembered::LastLesson(FPlayer.BundleIdentity());
+}
+
 void TTeacherCommands::EntryChanging() {
     FVideoPausedByBlank = false;
     if (Blanked())
         Unblank();
+    FKeyCard->hide();
+    FLessonList->hide();
+}
+
+void TTeacherCommands::EntryShown() {
+    remembered::SetLastLesson(FPlayer.BundleIdentity(), FPlayer.EntryIndex());
 }
 
 }  // namespace kel

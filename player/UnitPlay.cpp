@@ -191,6 +191,7 @@ void TfrmZRPlay::LoadCatalogue(const std::string& path) {
 
 void TfrmZRPlay::OpenCatalogue() {
     FSession.OpenCatalogue();
+    FTeacherCommands->BundleOpened();
     ShowEntry();
     FToolbar->atNext->setEnabled(FSession.HasNext());
 }
@@ -209,6 +210,7 @@ void TfrmZRPlay::ShowEntry() {
     TBusyCursor busy;
     FTeacherCommands->EntryChanging();
     ResolveEntry();
+    FTeacherCommands->EntryShown();
     if (FWritingBoard->BoardOpen())
         FWritingBoard->ToggleBoard();
     TAction& writing = *FToolbar->atWriting;
@@ -242,6 +244,10 @@ void TfrmZRPlay::PlayEntry(int index) {
     FToolbar->atPrevious->setEnabled(FSession.HasPrevious());
     FToolbar->atNext->setEnabled(FSession.HasNext());
     ShowEntry();
+}
+
+TBundleIdentity TfrmZRPlay::BundleIdentity() const {
+    return {FSession.PackageGuid(), FSession.PackageSize()};
 }
 
 void TfrmZRPlay::PlayPrevious(QObject*) {
@@ -408,7 +414,8 @@ bool TfrmZRPlay::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmZRPlay::AppMessage(const QKeyEvent& key) {
-    if (TAction* action = ActionForKey(*FToolbar, key.key(), key.modifiers()))
+    TAction* action = ActionForKey(*FToolbar, key.key(), key.modifiers());
+    if (!FTeacherCommands->TakeKey(key, action) && action)
         action->Execute();
 }
 

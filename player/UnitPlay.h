@@ -13,6 +13,7 @@
 #include "LessonProgram.h"
 #include "LessonSession.h"
 #include "PlayerCommands.h"
+#include "Remembered.h"
 #include "Trailer.h"
 
 class QKeyEvent;
@@ -58,6 +59,10 @@ class TfrmZRPlay : public QWidget, public TPlayerCommands {
     int EntryCount() const { return FSession.EntryCount(); }
     int EntryIndex() const { return FSession.EntryIndex(); }
     void PlayEntry(int index);
+    // Every entry named by its item, for the lesson list.
+    std::vector<TEntryTitle> EntryTitles() { return FSession.EntryTitles(); }
+    // What tells this bundle's lessons from another's.
+    TBundleIdentity BundleIdentity() const;
     void PlayPrevious(QObject* sender) override;
     void PlayNext(QObject* sender) override;
     void ExitPlayer(QObject* sender) override;
@@ -122,7 +127,8 @@ class TfrmZRPlay : public QWidget, public TPlayerCommands {
     bool ReadTrailer();
     // A click on the bare Flash panel: the toolbar comes to the front, above every window.
     void pnlFlashClick();
-    // The keyboard hook: runs toolbar actions for the player's keys and never consumes a key.
+    // The keyboard hook: runs toolbar actions for the player's keys, or hands them to an open
+    // lesson list or key card, and never consumes a key.
     void AppMessage(const QKeyEvent& key);
 
     // Stops whatever is showing; a failing step ends it there, silently.

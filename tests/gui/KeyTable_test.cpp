@@ -48,6 +48,8 @@ const std::pair<TActionMember, const char*> kActions[] = {
     {&TToolbarActions::atVolumeUp, "atVolumeUp"},
     {&TToolbarActions::atVolumeDown, "atVolumeDown"},
     {&TToolbarActions::atProjector, "atProjector"},
+    {&TToolbarActions::atKeys, "atKeys"},
+    {&TToolbarActions::atLessonList, "atLessonList"},
 };
 
 std::string NameOf(TActionMember action) {

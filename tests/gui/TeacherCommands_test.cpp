@@ -7,12 +7,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QTest>
 #include <QWindow>
 #include <filesystem>
 
 #include "BundleFixture.h"
 #include "GeneralErrorReport.h"
+#include "KeyCard.h"
+#include "KeyTable.h"
+#include "LessonList.h"
 #include "TeacherCommands.h"
 #include "TestControls.h"
 #include "TestUtil.h"
@@ -34,14 +38,20 @@ class TeacherCommands : public ::testing::Test {
     void SetUp() override {
         SetErrorReporter([this](const std::string& text) { Reports.push_back(text); });
         std::filesystem::create_directory(Folder.Path() / "temp");
+        // What the player remembers stays with the test.
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((Folder.Path() / "config").string()));
     }
     void TearDown() override {
         Window.reset();
         SetErrorReporter({});
+        qputenv("XDG_CONFIG_HOME", FConfig);
     }
 
     void Open(const std::vector<LessonFile>& lessons) {
-        const std::string bundle = BuildBundle(Folder.Path().string(), lessons);
+        OpenBundle(BuildBundle(Folder.Path().string(), lessons));
+    }
+
+    void OpenBundle(const std::string& bundle) {
         Window = std::make_unique<TfrmZRPlay>(
             TPlayerSetup{bundle, (Folder.Path() / "temp").string() + "/", TestControls()});
         Window->show();
@@ -53,10 +63,15 @@ class TeacherCommands : public ::testing::Test {
 
     TTestMediaPlayer& Video() { return dynamic_cast<TTestMediaPlayer&>(Window->MediaPlayer()); }
     bool Blanked() { return Window->TeacherCommands().Blanked(); }
+    const TLessonList& List() { return Window->TeacherCommands().LessonList(); }
+    const QWidget& Card() { return Window->TeacherCommands().KeyCard(); }
 
     TempFolder Folder;
     std::unique_ptr<TfrmZRPlay> Window;
     std::vector<std::string> Reports;
+
+  private:
+    const QByteArray FConfig = qgetenv("XDG_CONFIG_HOME");
 };
 
 TEST_F(TeacherCommands, CtrlBBlanksTheWholeScreenBelowTheToolbarAndBringsTheLessonBack) {
@@ -168,6 +183,163 @@ TEST_F(TeacherCommands, CtrlSSavesTheLessonWithItsMarksIntoThePicturesFolder) {
     EXPECT_TRUE(notice.contains(pictures.filePath(saved[0])) ||
                 notice.contains(pictures.filePath(saved[1])))
         << notice.toStdString();
+    EXPECT_TRUE(Reports.empty());
+}
+
+TEST_F(TeacherCommands, TheLessonListTakesThePlayersKeysAndEnterMovesToTheSelectedEntry) {
+    Open({Lesson("a.txt"), Lesson("b.txt"), Lesson("c.txt"), Lesson("d.txt")});
+    Press(Qt::Key_L);
+    ASSERT_TRUE(List().isVisible());
+    EXPECT_TRUE(List().windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(Window->geometry().contains(List().geometry()));
+    EXPECT_EQ(List().Selected(), 0);
+    // Each key with where the selection goes, the lesson staying where it is.
+    const struct {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        int Selected;
+    } steps[] = {
+        {Qt::Key_Space, {}, 0},
+        {Qt::Key_PageDown, {}, 3},
+        {Qt::Key_PageUp, {}, 0},
+        {Qt::Key_End, Qt::ControlModifier, 3},
+        {Qt::Key_Up, {}, 2},
+        {Qt::Key_Down, {}, 3},
+        {Qt::Key_Down, {}, 3},
+        {Qt::Key_Home, {}, 0},
+        {Qt::Key_Down, {}, 1},
+        {Qt::Key_Down, {}, 2},
+        {Qt::Key_B, Qt::ControlModifier, 2},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(QTest::toString(step.Key));
+        Press(step.Key, step.Modifiers);
+        ASSERT_TRUE(List().isVisible());
+        EXPECT_EQ(List().Selected(), step.Selected);
+        EXPECT_EQ(Window->EntryIndex(), 0);
+    }
+    EXPECT_FALSE(Blanked());
+    Press(Qt::Key_Return, {});
+    EXPECT_FALSE(List().isVisible());
+    EXPECT_EQ(Window->EntryIndex(), 2);
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(Window->CurrentFile())).fileName() == "c.txt");
+    // The keys are the player's again.
+    Press(Qt::Key_PageDown, {});
+    EXPECT_EQ(Window->EntryIndex(), 3);
+    EXPECT_TRUE(Reports.empty());
+}
+
+TEST_F(TeacherCommands, TheLessonListClosesWithoutAMoveOnEscapeOrCtrlL) {
+    Open({Lesson("a.txt"), Lesson("b.txt"), Lesson("c.txt")});
+    Press(Qt::Key_PageDown, {});
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_Escape, Qt::KeyboardModifiers()},
+          std::pair{Qt::Key_L, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+        SCOPED_TRACE(QTest::toString(key));
+        Press(Qt::Key_L);
+        ASSERT_TRUE(List().isVisible());
+        EXPECT_EQ(List().Selected(), 1) << "the current entry";
+        Press(Qt::Key_Down, {});
+        Press(key, modifiers);
+        EXPECT_FALSE(List().isVisible());
+        EXPECT_EQ(Window->EntryIndex(), 1);
+    }
+}
+
+TEST_F(TeacherCommands, TheLessonListNamesEachEntryByItsItemAndGreysOneThatCannotBeShown) {
+    const std::string bundle =
+        BuildBundle(Folder.Path().string(), {Lesson("甲.txt"), Lesson("b.txt")});
+    ReplaceCatalogue(bundle, CatalogueXml({R"(ID="0" System="-1")", R"(ID="7" System="-1")",
+                                           R"(ID="1" System="-1")"}));
+    OpenBundle(bundle);
+    Press(Qt::Key_L);
+    const QListWidget& rows = List().Rows();
+    ASSERT_EQ(rows.count(), 3);
+    EXPECT_EQ(rows.item(0)->text(), "1.  甲.txt");
+    EXPECT_EQ(rows.item(1)->text(), "2.  List index out of bounds (7)");
+    EXPECT_EQ(rows.item(2)->text(), "3.  b.txt");
+    const QColor grey = rows.item(1)->foreground().color();
+    EXPECT_NE(grey, rows.item(0)->foreground().color());
+    EXPECT_NE(grey, rows.item(2)->foreground().color());
+    EXPECT_LT(qAbs(grey.red() - grey.blue()) + qAbs(grey.red() - grey.green()), 16) << "grey";
+    // A click moves there as Enter does.
+    QListWidget& clickable = const_cast<QListWidget&>(rows);
+    QTest::mouseClick(clickable.viewport(), Qt::LeftButton, {},
+                      clickable.visualItemRect(clickable.item(2)).center());
+    EXPECT_FALSE(List().isVisible());
+    EXPECT_EQ(Window->EntryIndex(), 2);
+}
+
+TEST_F(TeacherCommands, TheLessonListMarksTheEntryShownLastTimeThisBundleWasPlayed) {
+    Open({Lesson("a.txt"), Lesson("b.txt"), Lesson("c.txt")});
+    EXPECT_EQ(Window->TeacherCommands().LastTimeLesson(), -1) << "never played here before";
+    Press(Qt::Key_PageDown, {});
+    Press(Qt::Key_PageDown, {});
+    Press(Qt::Key_PageUp, {});
+    Window.reset();
+    Open({Lesson("a.txt"), Lesson("b.txt"), Lesson("c.txt")});
+    EXPECT_EQ(Window->TeacherCommands().LastTimeLesson(), 1);
+    Press(Qt::Key_L);
+    const QListWidget& rows = List().Rows();
+    EXPECT_EQ(List().Selected(), 0) << "the current entry is selected";
+    const QString mark = QCoreApplication::translate("TLessonList", "　（上次播放）");
+    for (int i = 0; i < rows.count(); ++i)
+        EXPECT_EQ(rows.item(i)->text().endsWith(mark), i == 1) << i;
+
+    // Another bundle's lessons (another size) have a memory of their own.
+    Window.reset();
+    Open({Lesson("a.txt"), Lesson("b.txt"), Lesson("c.txt"), Lesson("another.txt")});
+    EXPECT_EQ(Window->TeacherCommands().LastTimeLesson(), -1);
+}
+
+TEST_F(TeacherCommands, TheKeyCardNamesEveryKeyOfTheTableAndEveryButton) {
+    Open({Lesson("a.txt")});
+    const TfrmToolbar& toolbar = Window->ToolbarWindow();
+    const std::vector<TKeyCardRow> rows = KeyCardRows(toolbar);
+    ASSERT_GE(rows.size(), toolbar.Buttons().size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].Keys.toStdString() + " " + rows[i].Does.toStdString());
+        EXPECT_FALSE(rows[i].Does.isEmpty());
+        EXPECT_FALSE(rows[i].Does.contains('(')) << "the keys have a column of their own";
+        EXPECT_EQ(rows[i].Picture.isNull(), i >= size_t(toolbar.Buttons().size()));
+    }
+    for (const TKeyBinding& binding : KeyTable()) {
+        const QString key =
+            QKeySequence(QKeyCombination(binding.CtrlNeeded ? Qt::ControlModifier : Qt::NoModifier,
+                                         binding.Key))
+                .toString(QKeySequence::NativeText);
+        SCOPED_TRACE(key.toStdString());
+        const QString does = (Window->Toolbar().*binding.Action)->toolTip();
+        EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                                [&](const TKeyCardRow& row) {
+                                    return row.Keys.split(" / ").contains(key) &&
+                                           does.startsWith(row.Does);
+                                }),
+                  1);
+    }
+}
+
+TEST_F(TeacherCommands, TheKeyCardClosesOnF1OrEscapeAndOnAnyKeyOfThePlayer) {
+    Open({Lesson("a.txt"), Lesson("b.txt")});
+    Press(Qt::Key_F1, {});
+    ASSERT_TRUE(Card().isVisible());
+    EXPECT_TRUE(Card().windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(Window->geometry().contains(Card().geometry())) << "it fits on the screen";
+    Press(Qt::Key_A, {});
+    EXPECT_TRUE(Card().isVisible()) << "a key of the lesson's";
+    Press(Qt::Key_F1, {});
+    EXPECT_FALSE(Card().isVisible());
+    Press(Qt::Key_F1, {});
+    Press(Qt::Key_Escape, {});
+    EXPECT_FALSE(Card().isVisible());
+    Press(Qt::Key_F1, {});
+    Press(Qt::Key_PageDown, {});
+    EXPECT_FALSE(Card().isVisible());
+    EXPECT_EQ(Window->EntryIndex(), 1) << "the key did what it does";
+    Press(Qt::Key_F1, {});
+    Press(Qt::Key_L);
+    EXPECT_FALSE(Card().isVisible());
+    EXPECT_TRUE(List().isVisible());
     EXPECT_TRUE(Reports.empty());
 }
 

@@ -210,6 +210,44 @@ TEST_F(LessonSessionTest, EntryFilesNameEveryResolvableEntryWithoutUnpacking) {
     EXPECT_FALSE(fs::exists(Session.WorkFolder()));
 }
 
+TEST_F(LessonSessionTest, EntryTitlesNameEveryEntryByItsItemOrSayWhyItCannotBeShown) {
+    PackageItemSpec unusable = Lesson("up.swf", "x");
+    unusable.FileName = "D:\\课件\\..";
+    Open(Write({Lesson("甲.swf", "a"), unusable, Lesson("b.htm", "b")}),
+         {{0, true}, {5, true}, {1, true}, {2, true}, {0, false}});
+    const std::vector<TEntryTitle> titles = Session.EntryTitles();
+    const TEntryTitle expected[] = {
+        {"甲.swf", ""},
+        {"", "List index out of bounds (5)"},
+        {"up.swf", "The lesson 'up.swf' has a file name that cannot be used"},
+        {"b.htm", ""},
+        {"", "List index out of bounds (0)"},
+    };
+    ASSERT_EQ(titles.size(), std::size(expected));
+    for (size_t i = 0; i < titles.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(titles[i].Name, expected[i].Name);
+        EXPECT_EQ(titles[i].Problem, expected[i].Problem);
+    }
+    EXPECT_FALSE(fs::exists(Session.WorkFolder()));
+}
+
+TEST_F(LessonSessionTest, PackageGuidAndSizeComeFromTheMainPackage) {
+    BundleSpec spec;
+    spec.PlayerExe = WritePlayerImage(Folder, 4096);
+    spec.Main = {Lesson("a.swf", "a")};
+    spec.Second = {Lesson("b.swf", "a second package of another size")};
+    spec.Entries = {{0, true}};
+    spec.MainHeader.Guid = {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef,
+                            0xfe, 0xdc, 0xba, 0x98, 0x76, 0x54, 0x32, 0x10};
+    const std::string bundle = Folder / "guid.bin";
+    WriteBundle(spec, bundle);
+    Open(bundle);
+    EXPECT_EQ(Session.PackageGuid(), "{67452301-AB89-EFCD-FEDC-BA9876543210}");
+    EXPECT_EQ(Session.PackageSize(), ReadBundle(bundle).Trailer.MainSize);
+    EXPECT_NE(Session.PackageSize(), ReadBundle(bundle).Trailer.SecondSize);
+}
+
 TEST_F(LessonSessionTest, NoCurrentEntryBeforeTheCatalogueIsOpenedNorAfterItIsClosed) {
     EXPECT_FALSE(Session.HasCurrentEntry());
     EXPECT_EQ(ResolveError(Session), "The catalogue lists no lesson");
