@@ -21,6 +21,8 @@ constexpr int kRowsInOneColumn = 12;
 // The letters' height against the screen's at most, and the least they shrink to.
 constexpr int kScreenLinesOfText = 30;
 constexpr int kSmallestPixels = 12;
+// At most this much of the screen's width and height, so that the toolbar at its edge stays seen.
+constexpr double kShareOfScreen = 0.86;
 const QColor kKeyColour(0xff, 0xd8, 0x40);
 
 QString KeyName(const TKeyBinding& binding) {
@@ -93,8 +95,8 @@ void TKeyCard::ShowOver(const TfrmToolbar& toolbar, const QRect& area) {
     for (int pixels = area.height() / kScreenLinesOfText;; pixels -= 2) {
         Fill(rows, pixels);
         const QSize size = sizeHint();
-        if (pixels <= kSmallestPixels ||
-            (size.width() <= area.width() * 19 / 20 && size.height() <= area.height() * 19 / 20))
+        if (pixels <= kSmallestPixels || (size.width() <= area.width() * kShareOfScreen &&
+                                          size.height() <= area.height() * kShareOfScreen))
             break;
     }
     adjustSize();

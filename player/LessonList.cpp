@@ -22,7 +22,7 @@ QString RowText(const TEntryTitle& title, int index, bool lastTime) {
     QString text = QStringLiteral("%1.  %2").arg(index + 1).arg(
         QString::fromStdString(title.Name.empty() ? title.Problem : title.Name));
     if (lastTime)
-        text += QCoreApplication::translate("TLessonList", "　（上次播放）");
+        text += QCoreApplication::translate("TLessonList", "  （上次播放）");
     return text;
 }
 
@@ -34,7 +34,7 @@ TLessonList::TLessonList(QWidget* parent, Qt::WindowFlags flags)
     layout->addWidget(new QLabel(QCoreApplication::translate("TLessonList", "课件列表"), this));
     layout->addWidget(FRows);
     layout->addWidget(new QLabel(
-        QCoreApplication::translate("TLessonList", "↑↓ 选择　Enter 播放　Esc 关闭"), this));
+        QCoreApplication::translate("TLessonList", "↑↓ 选择   Enter 播放   Esc 关闭"), this));
     FRows->setFocusPolicy(Qt::NoFocus);
     FRows->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FRows->setSelectionMode(QAbstractItemView::SingleSelection);

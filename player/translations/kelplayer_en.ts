@@ -71,6 +71,40 @@ As root, reinstall wine:</translation>
     </message>
 </context>
 <context>
+    <name>TKeyCard</name>
+    <message>
+        <source>打开帮助</source>
+        <translation>Open the help</translation>
+    </message>
+    <message>
+        <source>关于播放器</source>
+        <translation>About the player</translation>
+    </message>
+    <message>
+        <source>按键和按钮一览</source>
+        <translation>The keys and buttons at a glance</translation>
+    </message>
+    <message>
+        <source>按 F1 或 Esc 关闭</source>
+        <translation>F1 or Esc closes this</translation>
+    </message>
+</context>
+<context>
+    <name>TLessonList</name>
+    <message>
+        <source>  （上次播放）</source>
+        <translation>   (shown last time)</translation>
+    </message>
+    <message>
+        <source>课件列表</source>
+        <translation>Lessons</translation>
+    </message>
+    <message>
+        <source>↑↓ 选择   Enter 播放   Esc 关闭</source>
+        <translation>↑↓ choose   Enter play   Esc close</translation>
+    </message>
+</context>
+<context>
     <name>TTeacherCommands</name>
     <message>
         <source>屏幕已保存到 %1</source>
@@ -166,6 +200,14 @@ As root, reinstall wine:</translation>
     <message>
         <source>移到下一个屏幕   (Ctrl+P)</source>
         <translation>Move to the next screen   (Ctrl+P)</translation>
+    </message>
+    <message>
+        <source>按键一览   (F1)</source>
+        <translation>The keys at a glance   (F1)</translation>
+    </message>
+    <message>
+        <source>课件列表   (Ctrl+L)</source>
+        <translation>The lesson list   (Ctrl+L)</translation>
     </message>
 </context>
 <context>

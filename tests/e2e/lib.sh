@@ -392,6 +392,8 @@ e2e_main() {
     declare -F "case_$CASE" >/dev/null || { echo "no such case: $CASE" >&2; exit 2; }
     prepare
     export TMPDIR=$WORK/tmp
+    # What the player remembers between runs stays in the case's folder, never the user's.
+    export XDG_CONFIG_HOME=$WORK/config
     if [[ " ${E2E_HEADLESS_CASES:-} " == *" $CASE "* ]]; then
         "case_$CASE"
     elif [ "${E2E_SESSION:-x11}" = wayland ]; then

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end cases of the teacher's keys beyond the toolbar (see lib.sh for how they run).
-# Cases: blank save_screen video_pause projector (with E2E_MONITORS of two screens)
+# Cases: blank save_screen video_pause lesson_list key_card projector (with E2E_MONITORS of two
+# screens)
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -192,6 +193,72 @@ case_projector() {
     xrandr --delmonitor "$(monitor_name 2)"
     start_remembering
     expect_on_screen left $RED
+    expect_no_report
+    close_player || fail "the player ended with status $?"
+}
+
+# The lesson list and the key card: windows of the player's own in its dark blue.
+readonly CARD=202838 KEY_YELLOW=FFD840
+# Within the lesson list's bottom right margin.
+list_shown() { is_colour 845 700 $CARD; }
+list_gone() { ! list_shown; }
+
+case_lesson_list() {
+    start_on_pictures
+    # While the list is open the keys move in it, not among the lessons: Page Down selects the
+    # last entry and Escape leaves the lesson as it was.
+    xdotool key ctrl+l
+    wait_until "the lesson list" 10 list_shown
+    xdotool key Next space Escape
+    wait_until "the lesson list to close" 10 list_gone
+    expect_centre $RED
+    xdotool key ctrl+l
+    wait_until "the lesson list" 10 list_shown
+    xdotool key Down Down Return
+    expect_centre $BLUE
+    list_gone || fail "the list is still open"
+    # The keys are the player's again.
+    keys_show "$GREEN:Prior"
+    expect_no_report
+    close_player || fail "the player ended with status $?"
+    # Remembered in the configuration folder the case gives the player.
+    grep -q '=1$' "$XDG_CONFIG_HOME/kelplayer/kelplayer.conf" ||
+        fail "no last lesson remembered: $(cat "$XDG_CONFIG_HOME/kelplayer/kelplayer.conf" 2>&1)"
+}
+
+# The screen as a PNG, read with XGetImage on the root window as the pixel probe reads it (xwd
+# gave these windows black).
+screen_png() { import -window root "png:$1"; }
+# screen_count FILE RRGGBB: how many pixels of the picture are (nearly) that colour.
+screen_count() {
+    convert "$1" -fuzz 12% -fill '#FF00FF' -opaque "#$2" -fill black +opaque '#FF00FF' \
+        -fill white -opaque '#FF00FF' -format '%[fx:round(mean*w*h)]' info:
+}
+# Most of the screen under the card, its keys in yellow.
+card_shown() {
+    screen_png "$WORK/screen.png" &&
+        [ "$(screen_count "$WORK/screen.png" $CARD)" -ge 200000 ] &&
+        [ "$(screen_count "$WORK/screen.png" $KEY_YELLOW)" -ge 500 ]
+}
+# The toolbar's frame is of a near colour.
+card_gone() {
+    screen_png "$WORK/screen.png" && [ "$(screen_count "$WORK/screen.png" $CARD)" -lt 20000 ]
+}
+
+case_key_card() {
+    start_on_pictures
+    xdotool key F1
+    wait_until "the key card" 10 card_shown
+    cp "$WORK/screen.png" "$WORK/key_card.png"
+    log "screenshot of the card: $WORK/key_card.png"
+    xdotool key Escape
+    wait_until "the card to close" 10 card_gone
+    expect_centre $RED
+    # Any key of the player closes it and does what it does.
+    xdotool key F1
+    wait_until "the key card" 10 card_shown
+    keys_show "$GREEN:Next"
+    card_gone || fail "the card is still there"
     expect_no_report
     close_player || fail "the player ended with status $?"
 }

@@ -282,7 +282,7 @@ TEST_F(TeacherCommands, TheLessonListMarksTheEntryShownLastTimeThisBundleWasPlay
     Press(Qt::Key_L);
     const QListWidget& rows = List().Rows();
     EXPECT_EQ(List().Selected(), 0) << "the current entry is selected";
-    const QString mark = QCoreApplication::translate("TLessonList", "　（上次播放）");
+    const QString mark = QCoreApplication::translate("TLessonList", "  （上次播放）");
     for (int i = 0; i < rows.count(); ++i)
         EXPECT_EQ(rows.item(i)->text().endsWith(mark), i == 1) << i;
 
