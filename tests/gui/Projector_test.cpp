@@ -181,7 +181,7 @@ TEST_F(Projector, ARememberedScreenThatIsGoneFallsBackToThePrimaryOne) {
 }
 
 // On one screen (the configuration of the other window tests) Ctrl+P leaves everything as it
-// is: the marks stay and nothing is written to the user's settings.
+// is: the marks stay and no screen is remembered (the lesson shown is, as always).
 TEST(ProjectorOnOneScreen, CtrlPDoesNothing) {
     ASSERT_EQ(QGuiApplication::screens().size(), 1);
     TempFolder folder;
@@ -200,7 +200,7 @@ TEST(ProjectorOnOneScreen, CtrlPDoesNothing) {
         EXPECT_TRUE(window.Overlay().History().CanUndo());
         EXPECT_EQ(window.geometry(), QGuiApplication::primaryScreen()->geometry());
     }
-    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "config"));
+    EXPECT_EQ(remembered::PlayerScreen(), "");
     qputenv("XDG_CONFIG_HOME", config);
 }
 
