@@ -18,7 +18,9 @@ exec xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
         [ $SECONDS -lt $deadline ] || { echo "the window manager did not start" >&2; exit 1; }
         sleep 0.1
     done
+    # The player's temporary files and what it remembers stay in a folder of the run's own.
     export TMPDIR=$(mktemp -d)
+    export XDG_CONFIG_HOME=$TMPDIR/config
     "$bundle" &
     pid=$!
     # xwd fails when a window goes away while it walks the window tree: that reading is empty.

@@ -219,6 +219,14 @@ case_lesson_list() {
     list_gone || fail "the list is still open"
     # The keys are the player's again.
     keys_show "$GREEN:Prior"
+    # A click on the first row (below the list's title) moves there, and the keys stay the
+    # player's.
+    xdotool key ctrl+l
+    wait_until "the lesson list" 10 list_shown
+    xdotool mousemove 400 147 click 1
+    expect_centre $RED
+    list_gone || fail "the list is still open after the click"
+    keys_show "$GREEN:Next"
     expect_no_report
     close_player || fail "the player ended with status $?"
     # Remembered in the configuration folder the case gives the player.

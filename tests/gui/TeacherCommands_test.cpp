@@ -229,6 +229,34 @@ TEST_F(TeacherCommands, TheLessonListTakesThePlayersKeysAndEnterMovesToTheSelect
     EXPECT_TRUE(Reports.empty());
 }
 
+TEST_F(TeacherCommands, PageDownAndPageUpMoveALongListByWhatItShowsAndKeepTheSelectionSeen) {
+    std::vector<LessonFile> lessons;
+    for (int i = 0; i < 60; ++i)
+        lessons.push_back(Lesson("lesson" + std::to_string(i) + ".txt"));
+    Open(lessons);
+    Press(Qt::Key_L);
+    const QListWidget& rows = List().Rows();
+    const auto seen = [&](int row) {
+        return rows.viewport()->rect().contains(rows.visualItemRect(rows.item(row)));
+    };
+    int shown = 0;
+    while (shown < rows.count() && seen(shown))
+        ++shown;
+    ASSERT_GT(shown, 5) << "rows large enough to read, and still several of them";
+    ASSERT_LT(shown, rows.count());
+    Press(Qt::Key_PageDown, {});
+    EXPECT_EQ(List().Selected(), shown);
+    EXPECT_TRUE(seen(shown));
+    Press(Qt::Key_PageDown, {});
+    Press(Qt::Key_PageUp, {});
+    EXPECT_EQ(List().Selected(), shown);
+    EXPECT_TRUE(seen(shown));
+    Press(Qt::Key_End, {});
+    EXPECT_TRUE(seen(59));
+    EXPECT_FALSE(seen(0));
+    EXPECT_EQ(Window->EntryIndex(), 0);
+}
+
 TEST_F(TeacherCommands, TheLessonListClosesWithoutAMoveOnEscapeOrCtrlL) {
     Open({Lesson("a.txt"), Lesson("b.txt"), Lesson("c.txt")});
     Press(Qt::Key_PageDown, {});
