@@ -5,7 +5,7 @@
 # compositor is their window manager. XWayland runs rootless: the X root holds no picture, so the
 # screen is read from the compositor's output (weston-screenshooter; mutter's screen cast) and a
 # window's own picture from that window (xwd -id).
-# Cases: lesson pen. Skipped (status 77) where the compositor, XWayland or the means of reading
+# Cases: lesson pen board. Skipped (status 77) where the compositor, XWayland or the means of reading
 # the output is not installed.
 #
 # Headless there is no keyboard or mouse (weston's headless backend has no seat at all). Keys and
@@ -18,6 +18,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 readonly TOOLBAR_TITLE="工具栏"
 readonly OVERLAY_NAME="kelPlayer annotation overlay"
 readonly SURFACE_NAME="kelPlayer annotation surface"
+readonly BOARD_TITLE="电子板书"
+# The board's top, raised (its 109 rows) and lowered (its banner's 6 rows) on a 768-row screen.
+readonly BOARD_RAISED=659 BOARD_LOWERED=762
 # The toolbar's "next" button, on the screen.
 readonly BUTTON_X=1001 NEXT_Y=213
 readonly COMPOSITOR=${E2E_COMPOSITOR:-weston}
@@ -68,24 +71,35 @@ shows_lesson() {
             "$(player_window_state); the compositor's log: $WORK/$COMPOSITOR.log"
 }
 
-# toolbar_in_output LEFT TOP: the output, read into toolbar-output.png, shows the toolbar's own
-# picture (toolbar.png) where the toolbar is. The toolbar is see-through between its buttons
-# (black in its own picture, the lesson in the output): only its buttons and frame are compared,
-# which make at least a third of it, to within a few pixels.
-toolbar_in_output() {
-    output_shot toolbar-output || return 1
-    local size area drawn differ
-    size=$(identify -format %wx%h "$WORK/toolbar.png")
-    area=$((${size%x*} * ${size#*x}))
-    convert "$WORK/toolbar.png" -fill white +opaque black -colorspace gray "$WORK/toolbar-mask.png"
-    drawn=$(convert "$WORK/toolbar-mask.png" -format '%[fx:round(mean*w*h)]' info:)
-    [ "$drawn" -ge $((area / 3)) ] || fail "the toolbar's own picture is mostly black"
-    convert "$WORK/toolbar-output.png" -crop "$size+$1+$2" +repage "$WORK/toolbar-mask.png" \
-        -compose multiply -composite "$WORK/toolbar-shown.png"
-    differ=$(compare -metric AE -fuzz 4% "$WORK/toolbar-shown.png" "$WORK/toolbar.png" null: 2>&1) ||
-        true
+# geometry WINDOW: the window's place and size on the screen, as "LEFT TOP WIDTH HEIGHT".
+geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+        /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}'
+}
+
+# in_output WINDOW NAME: the output, read into NAME-output.png, shows the window's own picture
+# (NAME.png) where the window is, to within a few pixels. The toolbar is see-through between its
+# buttons (black in its own picture, the lesson in the output): only what is not black is
+# compared, which must be at least a third of the window.
+in_output() {
+    local left top width height area drawn differ
+    read -r left top width height <<<"$(geometry "$1")"
+    xwd -id "$1" -silent | convert xwd:- "$WORK/$2.png" || return 1
+    output_shot "$2-output" || return 1
+    area=$((width * height))
+    convert "$WORK/$2.png" -fill white +opaque black -colorspace gray "$WORK/$2-mask.png"
+    drawn=$(convert "$WORK/$2-mask.png" -format '%[fx:round(mean*w*h)]' info:)
+    [ "$drawn" -ge $((area / 3)) ] || fail "the own picture of the $2 is mostly black ($2.png)"
+    convert "$WORK/$2-output.png" -crop "${width}x$height+$left+$top" +repage "$WORK/$2-mask.png" \
+        -compose multiply -composite "$WORK/$2-shown.png"
+    differ=$(compare -metric AE -fuzz 4% "$WORK/$2-shown.png" "$WORK/$2.png" null: 2>&1) || true
     [ "${differ%%.*}" -le $((area / 100)) ] 2>/dev/null
 }
+
+board_top_is() { [ "$(geometry "$1" | cut -d' ' -f2)" = "$2" ]; }
+
+# output_at X Y COLOUR NAME: the output, read into NAME.png, shows COLOUR at X,Y.
+output_at() { output_shot "$4" && [ "$(pixel "$WORK/$4.png" "$1" "$2")" = "$3" ]; }
 
 # red_across PNG X: how many pixels of the column X, from y=290 to 310, are red.
 red_across() {
@@ -140,25 +154,25 @@ case_lesson() {
     shows_lesson $RED first
     log "the first lesson covers $COMPOSITOR's whole output (first.png)"
 
-    local toolbar left top right
+    local toolbar left width
     wait_until "the toolbar" 10 has_x_window "$TOOLBAR_TITLE"
     toolbar=$(x_window "$TOOLBAR_TITLE")
-    read -r left top right <<<"$(xwininfo -id "$toolbar" | awk '/Absolute upper-left X/ {x=$4}
-        /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} END {print x, y, x + w}')"
-    [ "$right" = 1024 ] || fail "the toolbar ends at x=$right, not at the right edge"
+    read -r left _ width _ <<<"$(geometry "$toolbar")"
+    [ $((left + width)) = 1024 ] ||
+        fail "the toolbar ends at x=$((left + width)), not at the right edge"
     # Its own picture (read from the window, as XWayland keeps it) is the toolbar's, not the
     # lesson's.
     xwd -id "$toolbar" -silent | convert xwd:- "$WORK/toolbar.png"
     [ "$(pixel "$WORK/toolbar.png" 22 230)" != $RED ] || fail "the toolbar window shows the lesson"
     # X stacks it above the player's window (xwininfo lists the topmost first; the player's
-    # window is a child of a frame the compositor gives it).
+    # window may be a child of a frame the compositor gives it).
     xwininfo -root -tree | awk -v t="$(printf '0x%x' "$toolbar")" -v title="\"$MAIN_TITLE\"" '
         index($0, title) && !main {main = NR}
         $1 == t {toolbar = NR}
         END {exit !(toolbar && main && toolbar < main)}' ||
         fail "the toolbar is not stacked above the player's window"
     if shows_tools; then
-        wait_until "the toolbar in $COMPOSITOR's output" 10 toolbar_in_output "$left" "$top"
+        wait_until "the toolbar in $COMPOSITOR's output" 10 in_output "$toolbar" toolbar
         log "the toolbar shows over the lesson at the right edge in $COMPOSITOR's output" \
             "(toolbar-output.png)"
     # weston composites XWayland's override-redirect windows in a layer below its full-screen
@@ -230,6 +244,35 @@ case_pen() {
         log "weston shows the full-screen window over the marks (override-redirect windows)" \
             "(output-stroke.png)"
     fi
+    kill "$PLAYER_PID"
+    wait "$PLAYER_PID" 2>/dev/null || true
+    PLAYER_PID=""
+}
+
+# The writing board raised over the first lesson by Ctrl+W, and lowered again to its banner.
+case_board() {
+    start_player "$WORK/bundle"
+    shows_lesson $RED first
+    local board
+    wait_until "the board" 10 has_x_window "$BOARD_TITLE"
+    board=$(x_window "$BOARD_TITLE")
+    xdotool key ctrl+w
+    wait_until "the raised board" 10 board_top_is "$board" $BOARD_RAISED
+    if shows_tools; then
+        wait_until "the board in $COMPOSITOR's output" 10 in_output "$board" board
+        log "Ctrl+W raised the board over the lesson in $COMPOSITOR's output (board-output.png)"
+    else
+        output_shot board-output || fail "no screenshot of the output"
+        if [ "$(pixel "$WORK/board-output.png" 512 700)" = $RED ]; then
+            log "weston shows the full-screen window over the raised board (board-output.png)"
+        else
+            log "the raised board shows over the lesson in weston's output (board-output.png)"
+        fi
+    fi
+    xdotool key ctrl+w
+    wait_until "the lowered board" 10 board_top_is "$board" $BOARD_LOWERED
+    wait_until "the lesson where the raised board was" 10 output_at 512 700 $RED lowered
+    log "Ctrl+W lowered it again: the output shows the lesson there (lowered.png)"
     kill "$PLAYER_PID"
     wait "$PLAYER_PID" 2>/dev/null || true
     PLAYER_PID=""
