@@ -348,7 +348,8 @@ start_screen_cast() {
     pipewire >"$WORK/pipewire.log" 2>&1 &
     PIPEWIRE_PID=$!
     wait_until "PipeWire" 10 test -S "$XDG_RUNTIME_DIR/pipewire-0"
-    wireplumber >"$WORK/wireplumber.log" 2>&1 &
+    # WirePlumber keeps its state in the case's folder, never the user's.
+    XDG_STATE_HOME=$WORK/state wireplumber >"$WORK/wireplumber.log" 2>&1 &
     WIREPLUMBER_PID=$!
 }
 
