@@ -21,8 +21,8 @@ constexpr int kRowsInOneColumn = 12;
 // The letters' height against the screen's at most, and the least they shrink to.
 constexpr int kScreenLinesOfText = 30;
 constexpr int kSmallestPixels = 12;
-// At most this much of the screen's width and height, so that the toolbar at its edge stays seen.
-constexpr double kShareOfScreen = 0.86;
+// At most this much of the screen's height.
+constexpr double kShareOfScreen = 0.95;
 const QColor kKeyColour(0xff, 0xd8, 0x40);
 
 QString KeyName(const TKeyBinding& binding) {
@@ -91,12 +91,14 @@ TKeyCard::TKeyCard(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, fla
 
 void TKeyCard::ShowOver(const TfrmToolbar& toolbar, const QRect& area) {
     const std::vector<TKeyCardRow> rows = KeyCardRows(toolbar);
+    // Centred, clear of the toolbar at the screen's right edge, so that it stays seen.
+    const int width = area.width() - 2 * toolbar.width();
     // As large as the screen allows: smaller letters only where the card would not fit.
-    for (int pixels = area.height() / kScreenLinesOfText;; pixels -= 2) {
+    for (int pixels = area.height() / kScreenLinesOfText;; pixels -= 1) {
         Fill(rows, pixels);
         const QSize size = sizeHint();
-        if (pixels <= kSmallestPixels || (size.width() <= area.width() * kShareOfScreen &&
-                                          size.height() <= area.height() * kShareOfScreen))
+        if (pixels <= kSmallestPixels ||
+            (size.width() <= width && size.height() <= area.height() * kShareOfScreen))
             break;
     }
     adjustSize();
