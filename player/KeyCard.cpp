@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 
 #include "KeyTable.h"
@@ -35,6 +36,12 @@ QString KeyName(const TKeyBinding& binding) {
 QString WithoutKeys(const QString& hint) {
     static const QRegularExpression keys(R"(\s*\([^()]*\)\s*$)");
     return QString(hint).remove(keys).trimmed();
+}
+
+// The keys a hint names in brackets at its end.
+QString KeysIn(const QString& hint) {
+    static const QRegularExpression keys(R"(\(([^()]*)\)\s*$)");
+    return keys.match(hint).captured(1).trimmed();
 }
 
 // What a button does whose action has no hint of its own.
@@ -72,6 +79,10 @@ std::vector<TKeyCardRow> KeyCardRows(const TfrmToolbar& toolbar) {
             keysOnly.push_back(action);
         keys[action].append(KeyName(binding));
     }
+    // A video is paused by a click on it, not by a key: that row goes with the video's keys.
+    keysOnly.insert(std::find(keysOnly.begin(), keysOnly.end(), toolbar.atVideoBack),
+                    toolbar.atVideoPause);
+    keys[toolbar.atVideoPause].append(KeysIn(toolbar.atVideoPause->toolTip()));
     std::vector<TKeyCardRow> rows;
     for (const TToolButton* button : toolbar.Buttons()) {
         const TAction& action = button->Action();

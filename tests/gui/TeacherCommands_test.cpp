@@ -345,6 +345,14 @@ TEST_F(TeacherCommands, TheKeyCardNamesEveryKeyOfTheTableAndEveryButton) {
                                 }),
                   1);
     }
+    // The video's click is no key of the table, but the card names it.
+    const QString pause = Window->Toolbar().atVideoPause->toolTip();
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                            [&](const TKeyCardRow& row) {
+                                return !row.Keys.isEmpty() && pause.startsWith(row.Does) &&
+                                       pause.endsWith("(" + row.Keys + ")");
+                            }),
+              1);
 }
 
 TEST_F(TeacherCommands, TheKeyCardClosesOnF1OrEscapeAndOnAnyKeyOfThePlayer) {
