@@ -32,6 +32,14 @@ keys_show() {
 
 # ---- the cases ----
 
+# With the pen (Ctrl+X), a red stroke from 300,300 to 500,300.
+draw_stroke() {
+    xdotool key ctrl+x
+    sleep 0.5
+    xdotool mousemove 300 300 mousedown 1 mousemove 400 300 mousemove 500 300 mouseup 1
+    wait_until "the stroke" 10 is_colour 400 300 $RED
+}
+
 case_blank() {
     start_on_pictures
     keys_show "$BLACK:ctrl+b" "$RED:ctrl+b" "$BLACK:ctrl+b" "$GREEN:Next" "$BLACK:ctrl+b" \
@@ -53,10 +61,7 @@ case_save_screen() {
     await_first_lesson $RED
     activate "$MAIN_TITLE"
     keys_show "$GREEN:Next"
-    xdotool key ctrl+x
-    sleep 0.5
-    xdotool mousemove 300 300 mousedown 1 mousemove 400 300 mousemove 500 300 mouseup 1
-    wait_until "the stroke" 10 is_colour 400 300 $RED
+    draw_stroke
     xdotool key ctrl+s
     wait_until "one picture in \$HOME/Pictures" 10 one_picture_saved
     local picture
@@ -154,10 +159,7 @@ case_projector() {
     expect_on_screen left $RED
     activate "$MAIN_TITLE"
     # A mark on the left screen goes with the move.
-    xdotool key ctrl+x
-    sleep 0.5
-    xdotool mousemove 300 300 mousedown 1 mousemove 400 300 mousemove 500 300 mouseup 1
-    wait_until "the stroke" 10 is_colour 400 300 $RED
+    draw_stroke
     xdotool key ctrl+z
     keys_show "$GREEN:Next"
     xdotool key ctrl+p

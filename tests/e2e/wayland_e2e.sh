@@ -149,6 +149,13 @@ pointer_to() {
     [ "$(pointer_place)" = "$1 $2" ] || fail "the pointer is at $(pointer_place), not at $1 $2"
 }
 
+# Ends the player at the end of a case; closing it by its keys is checked in the X11 cases.
+stop_player() {
+    kill "$PLAYER_PID"
+    wait "$PLAYER_PID" 2>/dev/null || true
+    PLAYER_PID=""
+}
+
 case_lesson() {
     start_player "$WORK/bundle"
     shows_lesson $RED first
@@ -196,9 +203,7 @@ case_lesson() {
     xdotool click 1
     shows_lesson $GREEN clicked
     log "a click on the toolbar's next button steps the lesson"
-    kill "$PLAYER_PID"
-    wait "$PLAYER_PID" 2>/dev/null || true
-    PLAYER_PID=""
+    stop_player
 }
 
 # A pen stroke drawn with XWayland's pointer: Ctrl+X chooses the pen, a drag from 300,300 to
@@ -244,9 +249,7 @@ case_pen() {
         log "weston shows the full-screen window over the marks (override-redirect windows)" \
             "(output-stroke.png)"
     fi
-    kill "$PLAYER_PID"
-    wait "$PLAYER_PID" 2>/dev/null || true
-    PLAYER_PID=""
+    stop_player
 }
 
 # The writing board raised over the first lesson by Ctrl+W, and lowered again to its banner.
@@ -273,9 +276,7 @@ case_board() {
     wait_until "the lowered board" 10 board_top_is "$board" $BOARD_LOWERED
     wait_until "the lesson where the raised board was" 10 output_at 512 700 $RED lowered
     log "Ctrl+W lowered it again: the output shows the lesson there (lowered.png)"
-    kill "$PLAYER_PID"
-    wait "$PLAYER_PID" 2>/dev/null || true
-    PLAYER_PID=""
+    stop_player
 }
 
 # What the compositor's session needs: mutter's output is read through its screen cast
