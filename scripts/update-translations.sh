@@ -10,4 +10,4 @@ ts=("$@")
 [ ${#ts[@]} -gt 0 ] || ts=("$root"/player/translations/*.ts)
 cd "$root"
 "$lupdate" -silent -no-obsolete -locations none -source-language zh_CN -extensions cpp,h \
-    app commands player tools skin platform -ts "${ts[@]}"
+    app common commands player tools skin platform -ts "${ts[@]}"

@@ -3,6 +3,7 @@
 
 - the classroom tools (tools/) or the skin (skin/) include a header of the player (player/);
 - the command layer (commands/) includes a header of the player, the tools, the skin or app/;
+- Common (common/) includes a header of the player, the tools, the skin, the commands or app/;
 - kelpack (cli/) or the core (bundle/) include a header of the player;
 - an X11 or xcb header is included outside platform/. Tests, benchmarks and the sample lesson
   programs are exempt: they stand in for other X clients (a lesson program, a screen reader).
@@ -25,6 +26,8 @@ RULES = [
     (("tools", "skin"), ("player",), "the tools and the skin use commands/, never player/"),
     (("commands",), ("player", "tools", "skin", "app"),
      "the command layer lies under the player and the tools"),
+    (("common",), ("player", "tools", "skin", "commands", "app"),
+     "Common lies under the player and the tools"),
     (("cli", "bundle"), ("player",), "kelpack and the core do not depend on the player"),
 ]
 include = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')

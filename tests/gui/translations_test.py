@@ -19,7 +19,7 @@ import sys
 
 root, scratch = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
 NOT_TEXTS = {"宋体", "黑体", "动画"}
-FOLDERS = ["app", "commands", "player", "tools", "skin", "platform"]
+FOLDERS = ["app", "common", "commands", "player", "tools", "skin", "platform"]
 failures = []
 
 shutil.rmtree(scratch, ignore_errors=True)
