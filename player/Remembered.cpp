@@ -17,19 +17,19 @@ QString LastLessonKey(const TBundleIdentity& bundle) {
     return QStringLiteral("LastLesson/%1-%2").arg(guid.toUpper()).arg(bundle.PackageSize);
 }
 
+QVariant Value(const QString& key) {
+    return QSettings(SettingsFile(), QSettings::IniFormat).value(key);
+}
+
+void SetValue(const QString& key, const QVariant& value) {
+    QSettings(SettingsFile(), QSettings::IniFormat).setValue(key, value);
+}
+
 }  // namespace
 
 QString SettingsFile() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            "/kelplayer/kelplayer.conf";
-}
-
-QVariant Value(const QString& key, const QVariant& fallback) {
-    return QSettings(SettingsFile(), QSettings::IniFormat).value(key, fallback);
-}
-
-void SetValue(const QString& key, const QVariant& value) {
-    QSettings(SettingsFile(), QSettings::IniFormat).setValue(key, value);
 }
 
 int LastLesson(const TBundleIdentity& bundle) {

@@ -1,12 +1,11 @@
 #pragma once
 // What the player keeps from one run to the next, and nothing more: the lesson each bundle showed
-// last, the screen it was put on, and whatever a command of the player chooses to keep under a key
-// of its own. It all lies in one settings file of the user's: kelplayer/kelplayer.conf in the XDG
-// configuration folder ($XDG_CONFIG_HOME, else ~/.config), read as the folder is when each value
-// is asked for.
+// last and the screen it was put on. Both lie in one settings file of the user's:
+// kelplayer/kelplayer.conf in the XDG configuration folder ($XDG_CONFIG_HOME, else ~/.config),
+// read as the folder is when each value is asked for. Writing fails silently (a read-only home
+// folder): the value is then simply not remembered.
 
 #include <QString>
-#include <QVariant>
 #include <cstdint>
 #include <string>
 
@@ -23,12 +22,6 @@ namespace remembered {
 
 // The settings file the player keeps its values in.
 QString SettingsFile();
-
-// A value kept under `key` ("group/name"), or `fallback` when none is kept.
-QVariant Value(const QString& key, const QVariant& fallback = {});
-// Keeps `value` under `key`, written out at once. Fails silently (a read-only home folder): the
-// value is then simply not remembered.
-void SetValue(const QString& key, const QVariant& value);
 
 // The catalogue entry (from 0) the bundle showed last; -1 when none is kept.
 int LastLesson(const TBundleIdentity& bundle);

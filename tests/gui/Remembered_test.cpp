@@ -64,16 +64,16 @@ TEST_F(RememberedStore, AValueThatIsNoLessonIsNone) {
     const QString key = settings.allKeys().front();
     for (const char* stored : {"", "two", "-3"}) {
         SCOPED_TRACE(stored);
-        remembered::SetValue(key, stored);
+        QSettings(remembered::SettingsFile(), QSettings::IniFormat).setValue(key, stored);
         EXPECT_EQ(remembered::LastLesson(kBundle), -1);
     }
 }
 
-TEST_F(RememberedStore, OtherValuesKeepTheirOwnKeys) {
-    EXPECT_EQ(remembered::Value("Screen/Name", "none").toString(), "none");
-    remembered::SetValue("Screen/Name", "HDMI-1");
+TEST_F(RememberedStore, TheScreenAndTheLessonsKeepTheirOwnKeys) {
+    EXPECT_EQ(remembered::PlayerScreen(), "");
+    remembered::SetPlayerScreen("HDMI-1");
     remembered::SetLastLesson(kBundle, 1);
-    EXPECT_EQ(remembered::Value("Screen/Name").toString(), "HDMI-1");
+    EXPECT_EQ(remembered::PlayerScreen(), "HDMI-1");
     EXPECT_EQ(remembered::LastLesson(kBundle), 1);
 }
 
