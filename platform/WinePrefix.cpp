@@ -76,6 +76,11 @@ void WinePrefix::FinishSetUp() const {
     fs::create_directories(FFolder + kHelperFolder, error);
 }
 
+void WinePrefix::DiscardUnfinished() const {
+    if (!fs::exists(FFolder + "/system.reg"))
+        RemoveTree(FFolder);
+}
+
 std::string WinePrefix::InstallHelper(const std::string& helper) const {
     const std::string installed =
         FFolder + kHelperFolder + "/" + fs::path(helper).filename().string();

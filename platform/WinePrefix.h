@@ -32,6 +32,9 @@ class WinePrefix {
     // After the set-up has ended: drive Z: taken away, the mount points of the lessons and the
     // helper made.
     void FinishSetUp() const;
+    // Removes the prefix when its set-up never got as far as wine's registry: what a failed first
+    // set-up left holds nothing of a program's, and wine takes a half-made folder for a prefix.
+    void DiscardUnfinished() const;
 
     // Copies the Win32 helper into the prefix (only when it differs) and returns its path there.
     std::string InstallHelper(const std::string& helper) const;

@@ -129,19 +129,22 @@ class TNativeProcess : public TLessonProcess {
 // upgraded): the helper starts once that has ended.
 class TWineProcess : public TLessonProcess {
   public:
+    using TStartSetUp = std::function<platform::ProcessGroup()>;
     using TStartHost = std::function<platform::WineHost()>;
 
-    // `setUp`: the set-up running (an empty group when none is needed); `startHost` starts the
+    // `startSetUp` starts the prefix's set-up (none: it needs none); `startHost` starts the
     // helper; `prefix`: the confined program's prefix, null when it runs unconfined.
-    TWineProcess(platform::ProcessGroup setUp, TStartHost startHost,
+    TWineProcess(TStartSetUp startSetUp, TStartHost startHost,
                  std::shared_ptr<const platform::WinePrefix> prefix,
                  platform::NativeWindows& windows)
-        : FSetUp(std::move(setUp)),
+        : FStartSetUp(std::move(startSetUp)),
           FStartHost(std::move(startHost)),
           FPrefix(std::move(prefix)),
           FWindows(windows),
           FKeys(windows) {
-        if (FSetUp.Pid() == 0)
+        if (FStartSetUp)
+            FSetUp = FStartSetUp();
+        else
             FHost = FStartHost();
     }
 
@@ -153,6 +156,17 @@ class TWineProcess : public TLessonProcess {
                 return false;
             FSetUpStatus = FSetUp.ExitStatus();
             FSetUp.Release(kReleaseLimit);
+            // wine's first set-up of a prefix now and then fails where a second one, on a
+            // fresh folder, succeeds; one more try, not more.
+            if (FSetUpStatus != 0 && !FSetUpTriedAgain) {
+                FSetUpTriedAgain = true;
+                FPrefix->DiscardUnfinished();
+                FSetUp = FStartSetUp();
+                if (FSetUp.Pid() != 0) {
+                    FSetUpStatus = 0;
+                    return false;
+                }
+            }
             if (FSetUpStatus == 0) {
                 FPrefix->FinishSetUp();
                 FHost = FStartHost();
@@ -226,7 +240,9 @@ class TWineProcess : public TLessonProcess {
     }
 
   private:
+    TStartSetUp FStartSetUp;
     platform::ProcessGroup FSetUp;
+    bool FSetUpTriedAgain = false;
     TStartHost FStartHost;
     std::shared_ptr<const platform::WinePrefix> FPrefix;
     int FSetUpStatus = 0;
@@ -297,9 +313,8 @@ class TSystemLessonHost : public TLessonHost {
                 process = ConfinedWineProcess(wine, helper, file);
             else
                 process = std::make_unique<TWineProcess>(
-                    platform::ProcessGroup(),
-                    [=] { return platform::WineHost::Start(wine, helper, file, nullptr); }, nullptr,
-                    *FWindows);
+                    nullptr, [=] { return platform::WineHost::Start(wine, helper, file, nullptr); },
+                    nullptr, *FWindows);
             if (!process->Valid()) {
                 failure = {TProgramProblem::HelperFailed, 0};
                 return nullptr;
@@ -321,10 +336,12 @@ class TSystemLessonHost : public TLessonHost {
             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString() +
                 "/kelplayer/wine",
             FWorkFolder + "-wine");
-        platform::ProcessGroup setUp;
+        TWineProcess::TStartSetUp startSetUp;
         if (prefix->NeedsSetUp(wine))
-            setUp = platform::ProcessGroup::Spawn(
-                platform::SandboxedRequest(prefix->SetUp(wine, platform::WineHost::Environment())));
+            startSetUp = [=] {
+                return platform::ProcessGroup::Spawn(platform::SandboxedRequest(
+                    prefix->SetUp(wine, platform::WineHost::Environment())));
+            };
         const std::string work = FWorkFolder;
         auto startHost = [=] {
             const std::string inside = prefix->LessonPath(work, file);
@@ -342,7 +359,7 @@ class TSystemLessonHost : public TLessonHost {
             };
             return platform::WineHost::Start(wine, prefix->InstallHelper(helper), inside, confine);
         };
-        return std::make_unique<TWineProcess>(std::move(setUp), startHost, prefix, *FWindows);
+        return std::make_unique<TWineProcess>(startSetUp, startHost, prefix, *FWindows);
     }
 
     std::unique_ptr<platform::NativeWindows> FWindows;
