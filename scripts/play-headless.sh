@@ -18,7 +18,7 @@ exec xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
         [ $SECONDS -lt $deadline ] || { echo "the window manager did not start" >&2; exit 1; }
         sleep 0.1
     done
-    # The player's temporary files and what it remembers stay in a folder of the run's own.
+    # The temporary files of the player and what it remembers stay in a folder of this run.
     export TMPDIR=$(mktemp -d)
     export XDG_CONFIG_HOME=$TMPDIR/config
     "$bundle" &
@@ -47,11 +47,13 @@ exec xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
         import -window root png:"$shot"
         echo "$shot"
         before=$(centre)
+        # The keyboard focus is set directly: waiting for the window manager to report the
+        # window active (windowactivate --sync) took some 15 s a lesson here.
         window=$(xdotool search --onlyvisible --pid $pid --name "Lumivo" | head -n 1)
-        xdotool windowactivate --sync "$window" key Next
+        xdotool windowfocus --sync "$window" key Next
     done
     window=$(xdotool search --onlyvisible --pid $pid --name "Lumivo" | head -n 1)
-    xdotool windowactivate --sync "$window" key alt+F4 || true
+    xdotool windowfocus --sync "$window" key alt+F4 || true
     for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
     kill $pid 2>/dev/null || true
     rm -rf "$TMPDIR"

@@ -348,5 +348,21 @@ case_bare() {
     log "a bare kelPlayer ends silently with status 0"
 }
 
-export E2E_HEADLESS_CASES="bare"
+# The main job's headless play (scripts/play-headless.sh, which starts its own display): one
+# screenshot a lesson, each showing its lesson.
+case_headless_play() {
+    bash "$E2E_LIB_DIR/../../scripts/play-headless.sh" "$WORK/bundle" "$WORK/shots" 3 \
+        >"$WORK/headless.out" 2>&1 || fail "the headless play failed: $(cat "$WORK/headless.out")"
+    local lesson=1 colour shot
+    for colour in $RED $GREEN $BLUE; do
+        shot=$(printf "%s/shots/lesson-%02d.png" "$WORK" $lesson)
+        [ -f "$shot" ] || fail "no screenshot of lesson $lesson: $(cat "$WORK/headless.out")"
+        [ "$(convert "$shot" -format '%[hex:u.p{512,384}]' info: | cut -c1-6)" = "$colour" ] ||
+            fail "$shot does not show $colour at the centre"
+        lesson=$((lesson + 1))
+    done
+    log "scripts/play-headless.sh saved a screenshot of each lesson"
+}
+
+export E2E_HEADLESS_CASES="bare headless_play"
 e2e_main "$@"
