@@ -38,8 +38,9 @@ packages=(
     lintian
     # the end-to-end cases in a Wayland session: weston (headless) with XWayland; GNOME's mutter,
     # whose output is read through its screen cast (PipeWire, its session manager, GStreamer's
-    # PipeWire source and gst-launch, D-Bus calls from Python)
+    # PipeWire source and gst-launch, D-Bus calls from Python, a private session bus)
     weston xwayland mutter pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools python3-gi
+    dbus-daemon
     # lesson programs: their windows found through the X-Resource extension; Windows ones run
     # under wine (the 32-bit wine32 is an i386 package; wine64 as a plain amd64 install has it,
     # for the case that hides wine32), our helper built with mingw-w64
