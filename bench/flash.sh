@@ -16,19 +16,9 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(dirname "$here")
 if [ "${1:-}" != --inside ]; then
-    build=$(realpath "${1:-$root/build}")
-    rounds=${2:-5}
-    if ! log=$(cmake --build "$build" -j2 --target kelPlayer kelpack make_swf bench_switch_probe \
-        bench_flash_fps e2e_root_pixel flash_emulator 2>&1); then
-        echo "$log" >&2
-        exit 1
-    fi
-    work=$(mktemp -d "${TMPDIR:-/tmp}/kelbench.XXXXXX")
-    trap 'rm -rf "$work"' EXIT
-    mkdir -p "$work/lessons" "$work/tmp"
-    cd "$work/lessons"
-    convert -size 64x48 xc:#FF0000 BMP3:red.bmp
-    convert -size 64x48 xc:#00FF00 BMP3:green.bmp
+    source "$here/prepare.sh"
+    bench_prepare "${1:-}" "${2:-}" 5 kelPlayer kelpack make_swf bench_switch_probe \
+        bench_flash_fps e2e_root_pixel flash_emulator
     "$build/samples/make_swf" first.swf --stage 640 480 --background 1878C8 \
         --rect 0 0 320 240 E02020
     "$build/samples/make_swf" later.swf --compress --stage 640 480 --background C89018 \
@@ -47,8 +37,7 @@ if [ "${1:-}" != --inside ]; then
     done
     "$build/samples/make_swf" busy.swf --stage 800 600 --background 102040 --fps 60 --frames 120 \
         "${busy[@]}"
-    export BUILD=$build WORK=$work ROUNDS=$rounds
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$here/flash.sh" --inside
+    bench_inside "$here/flash.sh"
 fi
 
 probe() { "$BUILD/bench/bench_switch_probe" "$@"; }

@@ -16,23 +16,13 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(dirname "$here")
 if [ "${1:-}" != --inside ]; then
-    build=$(realpath "${1:-$root/build}")
-    rounds=${2:-3}
-    if ! log=$(cmake --build "$build" -j2 --target kelPlayer kelpack bench_switch_probe \
-        x11_lesson windows_lesson kelwinehost 2>&1); then
-        echo "$log" >&2
-        exit 1
-    fi
     command -v wine >/dev/null || { echo "wine is missing (scripts/install-deps.sh)" >&2; exit 1; }
-    work=$(mktemp -d "${TMPDIR:-/tmp}/kelbench.XXXXXX")
-    trap 'rm -rf "$work"' EXIT
-    mkdir -p "$work/lessons" "$work/tmp" "$work/nobwrap"
+    source "$here/prepare.sh"
+    bench_prepare "${1:-}" "${2:-}" 3 kelPlayer kelpack bench_switch_probe x11_lesson \
+        windows_lesson kelwinehost
+    mkdir -p "$work/nobwrap"
     printf '#!/bin/sh\nexit 1\n' >"$work/nobwrap/bwrap"
     chmod +x "$work/nobwrap/bwrap"
-    cd "$work/lessons"
-    convert -size 64x48 xc:#FF0000 BMP3:red.bmp
-    convert -size 64x48 xc:#00FF00 BMP3:green.bmp
-    convert -size 64x48 xc:#0000FF BMP3:blue.bmp
     cp "$build/samples/x11_lesson" native.exe
     cp "$build/samples/windows_lesson.exe" windows.exe
     printf '{"lessons": [%s]}\n' \
@@ -40,10 +30,7 @@ if [ "${1:-}" != --inside ]; then
         >programs.json
     "$build/cli/kelpack" build programs.json --player "$build/app/kelPlayer" -o "$work/programs" \
         >/dev/null
-    export BUILD=$build WORK=$work ROUNDS=$rounds
-    # Not exec: the trap removes the work folder (with its wine prefixes) when the runs end.
-    xvfb-run -a -s "-screen 0 1024x768x24" bash "$here/programs.sh" --inside
-    exit
+    bench_inside "$here/programs.sh"
 fi
 
 # The sample programs' colours, looked for away from their middle square and their buttons and
