@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QBitmap>
-#include <QBuffer>
 #include <QPainter>
 #include <QTest>
 #include <cmath>
@@ -14,6 +13,7 @@
 #include <string>
 
 #include "BundleFixture.h"
+#include "PictureLessons.h"
 #include "TestControls.h"
 #include "TestUtil.h"
 #include "ToolbarActions.h"
@@ -394,17 +394,9 @@ TEST(AnnotationScaled, PenAndRubberGrowWithTheDisplaysScale) {
 TEST(AnnotationInPlayer, TheShortcutsChooseTheToolsAndNextClearsTheMarks) {
     TempFolder folder;
     std::filesystem::create_directory(folder.Path() / "temp");
-    const auto picture = [](const char* name) {
-        QImage image(4, 3, QImage::Format_RGB32);
-        image.fill(Qt::blue);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "BMP");
-        return LessonFile{name, {bytes.begin(), bytes.end()}, {}};
-    };
     TfrmZRPlay window(
-        TPlayerSetup{BuildBundle(folder.Path().string(), {picture("a.bmp"), picture("b.bmp")}),
+        TPlayerSetup{BuildBundle(folder.Path().string(),
+                                 {Picture("a.bmp", Qt::blue), Picture("b.bmp", Qt::blue)}),
                      (folder.Path() / "temp").string() + "/", TestControls()});
     window.show();
     TfrmTrans& overlay = window.Overlay();

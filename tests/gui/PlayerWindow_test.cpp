@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLineEdit>
@@ -20,6 +19,7 @@
 #include "Fonts.h"
 #include "GeneralErrorReport.h"
 #include "Panels.h"
+#include "PictureLessons.h"
 #include "TestControls.h"
 #include "TestUtil.h"
 #include "ToolbarActions.h"
@@ -32,21 +32,6 @@ namespace kel::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<uint8_t> PictureBytes(const QColor& color, const char* format = "BMP") {
-    QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return {bytes.begin(), bytes.end()};
-}
-
-LessonFile Picture(const std::string& name, const QColor& color,
-                   std::vector<std::pair<std::string, std::string>> attributes = {}) {
-    return {name, PictureBytes(color), std::move(attributes)};
-}
 
 LessonFile Plain(const std::string& name, const std::string& text = "lesson") {
     return {name, {text.begin(), text.end()}, {}};

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -17,6 +16,7 @@
 #include "KeyCard.h"
 #include "KeyTable.h"
 #include "LessonList.h"
+#include "PictureLessons.h"
 #include "TeacherCommands.h"
 #include "TestControls.h"
 #include "TestUtil.h"
@@ -148,13 +148,7 @@ TEST_F(TeacherCommands, CtrlSSavesTheLessonWithItsMarksIntoThePicturesFolder) {
     const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
     qputenv("HOME", QByteArray::fromStdString(Folder.Path().string()));
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((Folder.Path() / "config").string()));
-    QImage green(8, 6, QImage::Format_RGB32);
-    green.fill(Qt::green);
-    QByteArray bmp;
-    QBuffer buffer(&bmp);
-    buffer.open(QIODevice::WriteOnly);
-    green.save(&buffer, "BMP");
-    Open({Lesson("notes.txt"), {"green.bmp", {bmp.begin(), bmp.end()}, {}}});
+    Open({Lesson("notes.txt"), Picture("green.bmp", Qt::green)});
     Press(Qt::Key_PageDown);
     Window->Overlay().MarkMouseDown({100, 50});
     Window->Overlay().MarkMouseMove({200, 50});

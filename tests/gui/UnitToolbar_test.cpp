@@ -5,7 +5,6 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -19,6 +18,7 @@
 #include "BundleFixture.h"
 #include "GeneralErrorReport.h"
 #include "Panels.h"
+#include "PictureLessons.h"
 #include "ScreenCursors.h"
 #include "SkinPopupMenu.h"
 #include "TestControls.h"
@@ -653,17 +653,8 @@ TEST_F(Toolbar, RegistersTheAnnotationCursors) {
 TEST(ToolbarOfThePlayer, IsShownWithThePlayerAndStepsThroughItsLessons) {
     TReports reports;
     TempFolder folder;
-    auto picture = [](const std::string& name, const QColor& color) {
-        QImage image(4, 3, QImage::Format_RGB32);
-        image.fill(color);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "BMP");
-        return LessonFile{name, {bytes.begin(), bytes.end()}, {}};
-    };
     const std::string bundle = BuildBundle(
-        folder.Path().string(), {picture("red.bmp", Qt::red), picture("green.bmp", Qt::green)});
+        folder.Path().string(), {Picture("red.bmp", Qt::red), Picture("green.bmp", Qt::green)});
     std::filesystem::create_directory(folder.Path() / "temp");
     TfrmZRPlay player(
         TPlayerSetup{bundle, (folder.Path() / "temp").string() + "/", TestControls()});
